@@ -1,0 +1,20 @@
+// The frame renderer: one instance per pixel depth (Pixel8, Pixel16, PixelFloat).
+#pragma once
+
+#include "pixel_buffer.h"
+#include "render_settings.h"
+
+namespace brimvale {
+
+// Renders every pixel of `output` from the settings, composited over `input`.
+// Rows run in parallel. An input smaller than the output is never read beyond
+// its own size: output pixels with no input under them composite over
+// transparent black. An empty output is left untouched.
+template <class Pixel>
+void renderFrame(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings);
+
+extern template void renderFrame<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+extern template void renderFrame<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+extern template void renderFrame<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+
+}  // namespace brimvale

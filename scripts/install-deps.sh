@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a group of make targets needs, and only those
+# that are missing. Usage: scripts/install-deps.sh GROUP...
+#   build  compiler, CMake, Ninja, OpenMP, the libraries the project links
+#   test   GoogleTest, the sanitizer runtimes and clang, MinGW-w64 and Wine
+#   bench  Google Benchmark and ImageMagick (the comparison row)
+set -euo pipefail
+
+declare -A groups=(
+  [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev libcli11-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
+  [test]="libgtest-dev libgmock-dev clang libclang-rt-14-dev libomp-14-dev wine wine64"
+  [bench]="libbenchmark-dev imagemagick"
+)
+
+wanted=()
+for group in "$@"; do
+  [[ -n "${groups[$group]:-}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
+  for pkg in ${groups[$group]}; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == installed ]] || wanted+=("$pkg")
+  done
+done
+[[ ${#wanted[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${wanted[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+echo "Installing: ${wanted[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${wanted[@]}"
