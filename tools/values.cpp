@@ -214,7 +214,8 @@ std::int32_t toFixed(double v, std::string_view what) {
 
 std::uint8_t toByte(double v) {
     const double r = std::round(v);
-    return static_cast<std::uint8_t>(r < 0.0 ? 0.0 : (r > 255.0 ? 255.0 : r));
+    if (!(r > 0.0)) return 0;  // NaN too
+    return static_cast<std::uint8_t>(r > 255.0 ? 255.0 : r);
 }
 
 UserValue parseValue(const ParamInfo& param, std::string_view text, Size size) {

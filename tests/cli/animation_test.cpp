@@ -47,7 +47,8 @@ TEST_P(Loop, FullTurnOfEvolutionLoopsWithoutRepeatingTheFirstFrame) {
     EXPECT_LE(maxDifference(first, readPixels(dir + "/at360.png")), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, Loop, testing::Values("Atmosphere", "Mineral"));
+INSTANTIATE_TEST_SUITE_P(Models, Loop, testing::Values("Atmosphere", "Mineral"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST(Range, RendersOnlyItsFramesAndTheyMatchTheFullSequence) {
     const std::string dir = freshDir("range");
