@@ -47,10 +47,8 @@ int resourceCheck(const char* aex, const char* piplPath) {
     check(file.good() || file.eof(), std::string("cannot read ") + piplPath);
     check(expected.size() == 286, "generated PiPL has " + std::to_string(expected.size()) + " bytes, not 286");
 
-    // Loaded as the host does before it calls any code of the plug-in.
-    HMODULE module = LoadLibraryExA(aex, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    check(module != nullptr, "LoadLibraryEx as resource image");
-    if (module == nullptr) return 1;
+    const PluginLibrary library = loadOrExit(aex);
+    const auto module = static_cast<HMODULE>(library.handle);
     HRSRC info = FindResourceExA(module, "PIPL", MAKEINTRESOURCEA(16000), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     check(info != nullptr, "FindResourceEx(\"PIPL\", 16000, 1033)");
     if (info == nullptr) return 1;
@@ -62,7 +60,6 @@ int resourceCheck(const char* aex, const char* piplPath) {
                                        std::to_string(expected.size()));
     if (bytes != nullptr && size == expected.size())
         check(std::memcmp(bytes, expected.data(), size) == 0, "resource bytes equal the generated file");
-    FreeLibrary(module);
     return failures == 0 ? 0 : 1;
 }
 
