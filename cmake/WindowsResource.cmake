@@ -17,6 +17,11 @@ ExternalProject_Add(native_pipl
   BUILD_BYPRODUCTS ${pipl}
   INSTALL_COMMAND "")
 
+# The same names the native build gives the bytes and the step that writes them.
+set(BRIMVALE_PIPL_FILE ${pipl} CACHE INTERNAL "The registration resource's bytes")
+add_custom_target(brimvale_pipl)
+add_dependencies(brimvale_pipl native_pipl)
+
 set(BRIMVALE_PIPL_FOR_RC ${pipl})
 configure_file(${PROJECT_SOURCE_DIR}/resources/Brimvale.rc.in ${CMAKE_BINARY_DIR}/resources/Brimvale.rc @ONLY)
 target_sources(brimvale_plugin PRIVATE ${CMAKE_BINARY_DIR}/resources/Brimvale.rc)

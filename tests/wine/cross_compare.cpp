@@ -3,7 +3,7 @@
 // The two C libraries round sinf, cbrtf, powf and expf differently by an ulp
 // now and then, and the noise hash magnifies a one-ulp sine difference, so
 // colour may differ slightly; alpha is copied and must be identical.
-// Usage: cross_compare Brimvale.so WINE_DUMP
+// Usage: cross_compare WINE_DUMP (Brimvale.so is the one this build made)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,7 @@
 
 #include "render_cases.h"
 
-using namespace brimvale::standin;
+using namespace brimvale::testhost;
 
 namespace {
 
@@ -61,17 +61,11 @@ void compare(const unsigned char* native, const unsigned char* wine, std::size_t
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: cross_compare Brimvale.so WINE_DUMP\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: cross_compare WINE_DUMP\n");
         return 2;
     }
-    PluginLibrary library;
-    std::string error;
-    if (!loadPlugin(argv[1], library, error)) {
-        std::fprintf(stderr, "cross_compare: %s\n", error.c_str());
-        return 1;
-    }
-    std::ifstream file(argv[2], std::ios::binary);
+    std::ifstream file(argv[1], std::ios::binary);
     const std::vector<unsigned char> wine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     const char* formatNames[] = {"8-bit", "16-bit", "float"};
@@ -86,7 +80,7 @@ int main(int argc, char** argv) {
     for (const RenderCase& c : renderCases()) {
         for (int f = 0; f < 3; ++f) {
             const PF_PixelFormat format = kCaseFormats[f];
-            const std::vector<unsigned char> frame = renderCase(library.effectMain, c, format);
+            const std::vector<std::uint8_t> frame = renderCase(c, format);
             if (frame.empty() || offset + frame.size() > wine.size()) {
                 std::fprintf(stderr, "cross_compare: no frame for %s %s\n", c.name, formatNames[f]);
                 return 1;

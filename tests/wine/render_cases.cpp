@@ -1,81 +1,74 @@
 #include "render_cases.h"
 
-#include <cstring>
-
-namespace brimvale::standin {
+namespace brimvale::testhost {
 
 const std::vector<RenderCase>& renderCases() {
-    static const std::vector<RenderCase> cases = [] {
-        std::vector<RenderCase> list;
-        const char* names[2][3] = {{"atmosphere", "organic", "mineral"},
-                                   {"atmosphere+scatter", "organic+scatter", "mineral+scatter"}};
-        for (int scatter = 0; scatter < 2; ++scatter) {
-            for (A_long model = 1; model <= 3; ++model) {
-                HostValues v;
-                v.model = model;
-                if (scatter == 0) {
-                    // Diagonal linear ramp, cooler mood, a different blend per model.
-                    v.startX = 0.1, v.startY = 0.2, v.endX = 0.9, v.endY = 0.85;
-                    v.midpoint = 40, v.curve = 65, v.infiltration = 55;
-                    v.colorMood = -30;
-                    v.blendMode = model;
-                    v.opacity = 90;
-                } else {
-                    // Radial ramp with strong, animated scatter and a warmer mood.
-                    v.rampShape = 2;
-                    v.startX = 0.45, v.startY = 0.55, v.endX = 1.0, v.endY = 0.0;
-                    v.midpoint = 60, v.curve = 35, v.infiltration = 45;
-                    v.scatter = 80, v.scatterScale = 30;
-                    v.evolutionDegrees = 137.5, v.seed = 1234;
-                    v.colorMood = 40;
-                    v.blendMode = 4 - model;
-                    v.opacity = 100;
-                }
-                list.push_back({names[scatter][model - 1], scatter == 1, v});
-            }
-        }
-        return list;
-    }();
+    // Scatter off: a diagonal linear ramp, cooler mood, each model with its
+    // own blend mode. Scatter on: a radial ramp with strong animated scatter
+    // and a warmer mood.
+    static const std::vector<RenderCase> cases = {
+        {"atmosphere", false, {1, 1, 0.1, 0.2, 0.9, 0.85, 40, 65, 55, 0, 75, 0, 0, -30, 1, 90}},
+        {"organic", false, {2, 1, 0.1, 0.2, 0.9, 0.85, 40, 65, 55, 0, 75, 0, 0, -30, 2, 90}},
+        {"mineral", false, {3, 1, 0.1, 0.2, 0.9, 0.85, 40, 65, 55, 0, 75, 0, 0, -30, 3, 90}},
+        {"atmosphere+scatter", true, {1, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 3, 100}},
+        {"organic+scatter", true, {2, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 2, 100}},
+        {"mineral+scatter", true, {3, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 1, 100}},
+    };
     return cases;
 }
 
-std::vector<unsigned char> inputPattern(PF_PixelFormat format, A_long width, A_long height) {
-    const std::size_t bytes = pixelBytes(format);
-    std::vector<unsigned char> frame(bytes * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (A_long r = 0; r < height; ++r) {
-        for (A_long c = 0; c < width; ++c) {
-            const unsigned v[4] = {(c * 7u + r * 3u) % 256u < 32u ? 0u : (c * 7u + r * 3u) % 256u,
-                                   (c * 255u) / static_cast<unsigned>(width), (r * 255u) / static_cast<unsigned>(height),
-                                   (c * 13u + r * 29u) % 256u};
-            unsigned char* p = frame.data() + (static_cast<std::size_t>(r) * width + c) * bytes;
-            if (format == PF_PixelFormat_ARGB64) {
-                PF_Pixel16 px{};
-                A_u_short* ch[4] = {&px.alpha, &px.red, &px.green, &px.blue};
-                for (int i = 0; i < 4; ++i) *ch[i] = static_cast<A_u_short>((v[i] * 32768u + 127u) / 255u);
-                std::memcpy(p, &px, bytes);
-            } else if (format == PF_PixelFormat_ARGB128) {
-                PF_PixelFloat px{};
-                PF_FpShort* ch[4] = {&px.alpha, &px.red, &px.green, &px.blue};
-                for (int i = 0; i < 4; ++i) *ch[i] = static_cast<float>(v[i]) / 255.0f;
-                std::memcpy(p, &px, bytes);
-            } else {
-                const PF_Pixel8 px{static_cast<A_u_char>(v[0]), static_cast<A_u_char>(v[1]),
-                                   static_cast<A_u_char>(v[2]), static_cast<A_u_char>(v[3])};
-                std::memcpy(p, &px, bytes);
-            }
-        }
+std::size_t pixelBytes(PF_PixelFormat format) {
+    switch (format) {
+    case PF_PixelFormat_ARGB64:
+        return sizeof(Pixel16);
+    case PF_PixelFormat_ARGB128:
+        return sizeof(PixelFloat);
+    default:
+        return sizeof(Pixel8);
     }
-    return frame;
 }
 
-std::vector<unsigned char> renderCase(EffectMainFn effectMain, const RenderCase& c, PF_PixelFormat format) {
-    std::vector<unsigned char> in = inputPattern(format, kCaseWidth, kCaseHeight);
-    std::vector<unsigned char> out(in.size(), 0);
-    const auto rowBytes = static_cast<A_long>(pixelBytes(format)) * kCaseWidth;
-    const HostWorld input{format, {reinterpret_cast<PF_PixelPtr>(in.data()), rowBytes, kCaseWidth, kCaseHeight}};
-    const HostWorld output{format, {reinterpret_cast<PF_PixelPtr>(out.data()), rowBytes, kCaseWidth, kCaseHeight}};
-    if (render(effectMain, c.values, input, output) != PF_Err_NONE) return {};
-    return out;
+namespace {
+
+ParamSet caseParams(const CaseValues& v, const PF_EffectWorld& input, const PF_EffectWorld& output) {
+    ParamSet p = defaultParams(input);
+    p[PARAM_MODEL].u.pd.value = v.model;
+    p[PARAM_RAMP_SHAPE].u.pd.value = v.rampShape;
+    p[PARAM_BLEND_MODE].u.pd.value = v.blendMode;
+    p[PARAM_START_POINT].u.td.x_value = fixed(v.startX * output.width);
+    p[PARAM_START_POINT].u.td.y_value = fixed(v.startY * output.height);
+    p[PARAM_END_POINT].u.td.x_value = fixed(v.endX * output.width);
+    p[PARAM_END_POINT].u.td.y_value = fixed(v.endY * output.height);
+    p[PARAM_MIDPOINT].u.fs_d.value = v.midpoint;
+    p[PARAM_CURVE].u.fs_d.value = v.curve;
+    p[PARAM_INFILTRATION].u.fs_d.value = v.infiltration;
+    p[PARAM_SCATTER].u.fs_d.value = v.scatter;
+    p[PARAM_SCATTER_SCALE].u.fs_d.value = v.scatterScale;
+    p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(v.evolutionDegrees);
+    p[PARAM_SCATTER_SEED].u.fs_d.value = v.seed;
+    p[PARAM_COLOR_MOOD].u.fs_d.value = v.colorMood;
+    p[PARAM_OPACITY].u.fs_d.value = v.opacity;
+    return p;
 }
 
-}  // namespace brimvale::standin
+template <class Pixel>
+std::vector<std::uint8_t> render(const RenderCase& c, PF_PixelFormat format) {
+    Frame input = makeFrame<Pixel>(kCaseWidth, kCaseHeight, 0, 11);
+    Frame output = makeFrame<Pixel>(kCaseWidth, kCaseHeight, 0, 12);
+    ParamSet params = caseParams(c.values, input.world, output.world);
+    TestHost host;
+    host.pixelFormat = format;
+    if (host.call(PF_Cmd_RENDER, params.list(), &output.world) != PF_Err_NONE) return {};
+    const std::size_t size = sizeof(Pixel) * kCaseWidth * kCaseHeight;
+    return {output.bytes(), output.bytes() + size};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format) {
+    if (format == PF_PixelFormat_ARGB64) return render<Pixel16>(c, format);
+    if (format == PF_PixelFormat_ARGB128) return render<PixelFloat>(c, format);
+    return render<Pixel8>(c, format);
+}
+
+}  // namespace brimvale::testhost
