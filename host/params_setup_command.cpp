@@ -24,8 +24,10 @@ constexpr PF_Fixed fixed(int whole) { return static_cast<PF_Fixed>(whole * 65536
 
 void clear(PF_ParamDef& def) { std::memset(&def, 0, sizeof def); }
 
+// Truncates to 31 characters and always terminates. (Copying 31 bytes
+// instead of 32 gives the same bytes, as the last one is set to zero anyway.)
 void copyName(PF_ParamDef& def, const char* name) {
-    std::strncpy(def.name, name, sizeof def.name);
+    std::strncpy(def.name, name, sizeof def.name - 1);
     def.name[sizeof def.name - 1] = '\0';
 }
 
