@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build clean check fuzz \
+.PHONY: all deps demo test build windows clean check fuzz \
         test-release test-asan test-fuzz test-tsan
 
 FUZZ_SECONDS ?= 600
@@ -17,18 +17,35 @@ preset = cmake --preset $(1) >/dev/null && cmake --build --preset $(1)
 build: deps
 	$(call preset,release)
 
-demo: build
-	@mkdir -p out
-	build/release/tools/engine_demo out/default.ppm
-	@echo "Rendered the default frame: $(CURDIR)/out/default.ppm"
+# The Windows plug-in, cross-built with MinGW-w64; `make test` runs it under Wine.
+windows: deps
+	$(call preset,mingw) -j2
 
-# Every suite: the optimised build, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, short fuzzing runs over the committed corpora and
-# the concurrency tests under ThreadSanitizer.
+BRIMVALE = build/release/tools/brimvale
+# The three models side by side, same colours, scatter on.
+SHEET_SETTINGS = --size 640x360 --set scatter=70 --set "scatter scale=60" --set "scatter random seed=7"
+LABEL = --text:x=20:y=44:size=30:font=DejaVuSans:color=1,1,1,1
+
+demo: build windows
+	@mkdir -p out
+	$(BRIMVALE) render -o out/default.png
+	for model in Atmosphere Organic Mineral; do \
+	  $(BRIMVALE) render -o out/model-$$model.png --set model=$$model $(SHEET_SETTINGS) || exit 1; \
+	done
+	oiiotool out/model-Atmosphere.png $(LABEL) Atmosphere out/model-Organic.png $(LABEL) Organic \
+	  out/model-Mineral.png $(LABEL) Mineral --mosaic:pad=8 3x1 -o out/models.png
+	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
+	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
+	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
+
+# Every suite: the optimised build (with the Windows plug-in under Wine), the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, short
+# fuzzing runs over the committed corpora and the concurrency tests under
+# ThreadSanitizer.
 test: test-release test-asan test-fuzz test-tsan
 check: test
 
-test-release: build
+test-release: build windows
 	ctest --preset release
 
 test-asan: deps

@@ -24,7 +24,8 @@ constexpr SPErr kSuiteNotFound = 0x53214664;  // any non-zero code
 template <class Fn>
 Fn symbol(void* library, const char* name) {
 #if defined(_WIN32)
-    auto address = GetProcAddress(static_cast<HMODULE>(library), name);
+    // Through void*: a direct cast from FARPROC warns of mismatched function types.
+    void* address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 #else
     void* address = dlsym(library, name);
 #endif
