@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "values.h"
@@ -21,6 +22,18 @@ TEST(ToFixed, RoundsToNearestWithHalvesAwayFromZero) {
     for (const auto& c : cases) EXPECT_EQ(toFixed(c.value, "x"), c.fixed) << c.value;
     EXPECT_THROW(toFixed(32768.0, "x"), UsageError);
     EXPECT_THROW(toFixed(-32769.0, "x"), UsageError);
+}
+
+TEST(ToByte, RoundsHalvesAwayAndDefinesEveryDouble) {
+    // Converting a NaN or an out-of-range double to an integer is undefined:
+    // NaN gives 0 and everything beyond the byte range saturates.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        std::uint8_t byte;
+    } cases[] = {{0.0, 0}, {0.5, 1}, {254.49, 254}, {254.5, 255}, {-3.0, 0}, {1e300, 255}, {inf, 255}, {-inf, 0}, {nan, 0}};
+    for (const auto& c : cases) EXPECT_EQ(toByte(c.value), c.byte) << c.value;
 }
 
 TEST(ParseValue, UnitFormsOfEachKind) {
