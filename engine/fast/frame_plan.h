@@ -3,10 +3,15 @@
 // are the same floats.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/model_common.h"
 #include "engine/render_settings.h"
 
 namespace brimvale::fast {
+
+// Pixels of a row handled together; every per-span array holds this many.
+inline constexpr std::size_t kSpan = 256;
 
 // Weights of the six scatterNoise taps for one angle.
 struct ScatterWeights {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/fast/span_noise.h"
+#include "engine/fast/render_fast.h"
 #include "engine/noise.h"
 
 namespace brimvale::fast {
