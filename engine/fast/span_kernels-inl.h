@@ -6,7 +6,7 @@
 // powSpan, expSpan, sinCosSpan, prepareCells and evaluateCells (see
 // render_fast_hwy.cpp and render_fast_scalar.cpp), hence no include guard.
 //
-// Needs: <cmath>, <cstdint>, <cstddef>, <type_traits>, engine/composite.h,
+// Needs: <cmath>, <cstdint>, <cstddef>, <initializer_list>, <type_traits>, engine/composite.h,
 // engine/fast/cell_table.h, engine/pixel_buffer.h, engine/smootherstep.h.
 
 using fast::FramePlan;
@@ -119,6 +119,21 @@ inline void fill(float* a, float v, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) a[k] = v;
 }
 
+// How many leading positions of t the per-position functions must be
+// evaluated for: 1 when the whole span has one ramp position (a ramp along
+// the other axis), n otherwise.
+inline std::size_t distinctPrefix(const float* t, std::size_t n) {
+    int same = 1;
+    for (std::size_t k = 0; k < n; ++k) same &= t[k] == t[0];
+    return same ? 1 : n;
+}
+
+// Copies element 0 over the rest of each array when only it was evaluated.
+inline void spread(std::size_t evaluated, std::size_t n, std::initializer_list<float*> arrays) {
+    if (evaluated == n) return;
+    for (float* a : arrays) fill(a + 1, a[0], n - 1);
+}
+
 inline void atmosphereSpan(const FramePlan& plan, const float* t, const float* x, float y, SpanRgb& out,
                            std::size_t n) {
     const RenderSettings& s = plan.settings;
@@ -166,15 +181,18 @@ inline void organicSpan(const FramePlan& plan, const float* t, const float* x, f
     const float c = s.curve;
     const float oneMinusM = 1.0f - plan.midpoint;
 
+    // The functions of the ramp position alone.
     float u[kSpan], arg[kSpan], power[kSpan], dip[kSpan], bellU[kSpan], bellT[kSpan];
-    for (std::size_t i = 0; i < n; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
-    powSpan(u, plan.organicPower, power, n);
-    for (std::size_t i = 0; i < n; ++i) arg[i] = plan.organicDip * u[i];
-    expSpan(arg, dip, n);
-    for (std::size_t i = 0; i < n; ++i) arg[i] = bellExponent(u[i], plan.organicBellDenom);
-    expSpan(arg, bellU, n);
-    for (std::size_t i = 0; i < n; ++i) arg[i] = bellExponent(t[i], plan.organicBellDenom);
-    expSpan(arg, bellT, n);
+    const std::size_t m = distinctPrefix(t, n);
+    for (std::size_t i = 0; i < m; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
+    powSpan(u, plan.organicPower, power, m);
+    for (std::size_t i = 0; i < m; ++i) arg[i] = plan.organicDip * u[i];
+    expSpan(arg, dip, m);
+    for (std::size_t i = 0; i < m; ++i) arg[i] = bellExponent(u[i], plan.organicBellDenom);
+    expSpan(arg, bellU, m);
+    for (std::size_t i = 0; i < m; ++i) arg[i] = bellExponent(t[i], plan.organicBellDenom);
+    expSpan(arg, bellT, m);
+    spread(m, n, {u, power, dip, bellU, bellT});
 
     float scatter[kSpan];
     if (plan.scatter) {
@@ -229,11 +247,14 @@ inline void mineralSpan(const FramePlan& plan, const float* t, const float* x, f
     const RenderSettings& s = plan.settings;
     const float oneMinusM = 1.0f - plan.midpoint;
 
+    // The functions of the ramp position alone.
     float u[kSpan], scratch[kSpan], wu[kSpan], wt[kSpan], power[kSpan];
-    for (std::size_t i = 0; i < n; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
-    terraceSpan(u, plan.terracePower, scratch, wu, n);
-    terraceSpan(t, plan.terracePower, scratch, wt, n);
-    powSpan(u, plan.mineralPower, power, n);
+    const std::size_t m = distinctPrefix(t, n);
+    for (std::size_t i = 0; i < m; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
+    terraceSpan(u, plan.terracePower, scratch, wu, m);
+    terraceSpan(t, plan.terracePower, scratch, wt, m);
+    powSpan(u, plan.mineralPower, power, m);
+    spread(m, n, {wu, wt, power});
 
     float scatter[kSpan];
     if (plan.scatter) {
