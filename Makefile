@@ -1,25 +1,66 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build clean
+.PHONY: all deps demo test build windows clean check fuzz \
+        test-release test-asan test-fuzz test-tsan
 
-CMAKE_BUILD = cmake --build --preset
+FUZZ_SECONDS ?= 600
+FUZZERS = render_frame effect_main
 
 all: build
 
 deps:
 	@scripts/install-deps.sh build test
 
-build: deps
-	cmake --preset release >/dev/null
-	$(CMAKE_BUILD) release
+# configure-and-build for one preset: $(call preset,NAME)
+preset = cmake --preset $(1) >/dev/null && cmake --build --preset $(1)
 
-demo: build
+build: deps
+	$(call preset,release)
+
+# The Windows plug-in, cross-built with MinGW-w64; `make test` runs it under Wine.
+windows: deps
+	$(call preset,mingw) -j2
+
+demo: build windows
 	@mkdir -p out
 	build/release/tools/engine_demo out/default.ppm
 	@echo "Rendered the default frame: $(CURDIR)/out/default.ppm"
+	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
 
-test: build
+# Every suite: the optimised build (with the Windows plug-in under Wine), the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, short
+# fuzzing runs over the committed corpora and the concurrency tests under
+# ThreadSanitizer.
+test: test-release test-asan test-fuzz test-tsan
+check: test
+
+test-release: build windows
 	ctest --preset release
+
+test-asan: deps
+	$(call preset,asan)
+	ctest --preset asan
+
+test-fuzz: deps
+	$(call preset,fuzz)
+	ctest --preset fuzz
+
+test-tsan: deps
+	$(call preset,tsan)
+	ctest --preset tsan -L concurrency
+
+# Long fuzzing: FUZZ_SECONDS per target; new inputs go to build/fuzz-corpus/.
+fuzz: deps
+	$(call preset,fuzz)
+	@for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz-corpus/$$f; \
+	  echo "== $$f for $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    build/fuzz-corpus/$$f fuzz/corpus/$$f > build/fuzz-$$f.log 2>&1; rc=$$?; \
+	  grep -E '^stat::|ERROR|SUMMARY|Test unit written' build/fuzz-$$f.log; \
+	  echo "corpus: $$(ls build/fuzz-corpus/$$f | wc -l) files (log: build/fuzz-$$f.log)"; \
+	  [ $$rc -eq 0 ] || exit $$rc; \
+	done
 
 clean:
 	rm -rf build out

@@ -1,0 +1,89 @@
+// EffectMain, driven through the test host, with arbitrary command codes and
+// arbitrary parameter values: any double in each slider, any 16.16 point and
+// angle, any popup integer, any colour, any reported pixel format.
+#include <cstdint>
+#include <cstring>
+
+#include "tests/host/test_host.h"
+
+using namespace brimvale;
+using namespace brimvale::testhost;
+
+namespace {
+
+struct Reader {
+    const std::uint8_t* data;
+    size_t size;
+    template <class T>
+    T take() {
+        T value{};
+        const size_t n = size < sizeof value ? size : sizeof value;
+        std::memcpy(&value, data, n);
+        data += n;
+        size -= n;
+        return value;
+    }
+};
+
+PF_Cmd command(Reader& in) {
+    const std::uint8_t choice = in.take<std::uint8_t>();
+    switch (choice % 6) {
+        case 0:
+            return PF_Cmd_ABOUT;
+        case 1:
+            return PF_Cmd_GLOBAL_SETUP;
+        case 2:
+            return PF_Cmd_PARAMS_SETUP;
+        case 5:
+            return static_cast<PF_Cmd>(in.take<std::int32_t>());
+        default:
+            return PF_Cmd_RENDER;
+    }
+}
+
+Frame frame(PF_PixelFormat format, int width, int height, int padding, std::uint32_t seed) {
+    if (format == PF_PixelFormat_ARGB128) return makeFrame<PixelFloat>(width, height, padding, seed);
+    if (format == PF_PixelFormat_ARGB64) return makeFrame<Pixel16>(width, height, padding, seed);
+    return makeFrame<Pixel8>(width, height, padding, seed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    Reader in{data, size};
+    const PF_Cmd cmd = command(in);
+    const std::uint8_t switches = in.take<std::uint8_t>();
+    static constexpr PF_PixelFormat kFormats[] = {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64,
+                                                  PF_PixelFormat_ARGB128, PF_PixelFormat_INVALID};
+
+    TestHost host;
+    host.pixelFormat = kFormats[switches & 3];
+    host.worldSuite = (switches & 4) ? SuiteMode::Unavailable : SuiteMode::Available;
+    host.ansiSuite = (switches & 8) ? SuiteMode::Null : SuiteMode::Available;
+    host.failAddParamAt = (switches >> 4);  // 0: every parameter accepted
+    if (switches & 0x80) host.in.appl_id = in.take<A_long>();
+
+    const int outW = in.take<std::uint8_t>() % 12;
+    const int outH = in.take<std::uint8_t>() % 12;
+    const int inW = in.take<std::uint8_t>() % 16;
+    const int inH = in.take<std::uint8_t>() % 16;
+    Frame input = frame(host.pixelFormat, inW, inH, switches & 1, 1u);
+    Frame output = frame(host.pixelFormat, outW, outH, 0, 2u);
+
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) params[p].u.pd.value = in.take<A_long>();
+    for (int p : {PARAM_COLOR_A, PARAM_COLOR_B}) params[p].u.cd.value = in.take<PF_Pixel>();
+    for (int p : {PARAM_START_POINT, PARAM_END_POINT}) {
+        params[p].u.td.x_value = in.take<PF_Fixed>();
+        params[p].u.td.y_value = in.take<PF_Fixed>();
+    }
+    params[PARAM_SCATTER_EVOLUTION].u.ad.value = in.take<PF_Fixed>();
+    for (int p : {PARAM_MIDPOINT, PARAM_CURVE, PARAM_INFILTRATION, PARAM_SCATTER, PARAM_SCATTER_SCALE,
+                  PARAM_SCATTER_SEED, PARAM_COLOR_MOOD, PARAM_OPACITY}) {
+        params[p].u.fs_d.value = in.take<PF_FpLong>();
+    }
+
+    host.call(cmd, params.list(), &output.world);
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "engine/render_frame.h"
+#include "host/commands.h"
+#include "host/param_index.h"
+#include "host/scoped_suite.h"
+
+namespace brimvale {
+
+namespace {
+
+// Slider values are doubles: scaled in double, narrowed to float once.
+float percentOf(const PF_ParamDef* param) { return static_cast<float>(param->u.fs_d.value * 0.01); }
+
+float channel(A_u_char value) { return static_cast<float>(value) * 0.003921569f; }
+
+RgbColor colorOf(const PF_ParamDef* param) {
+    const PF_Pixel& c = param->u.cd.value;
+    return {channel(c.red), channel(c.green), channel(c.blue)};
+}
+
+PixelBuffer bufferOf(const PF_LayerDef& world) {
+    return {world.data, world.rowbytes, world.width, world.height};
+}
+
+// Host units converted once: 16.16 pixel positions to fractions of the
+// output size, bytes and percentages to fractions, 16.16 degrees to radians.
+RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output) {
+    const float invWidth = 1.0f / static_cast<float>(output.width);
+    const float invHeight = 1.0f / static_cast<float>(output.height);
+    const auto along = [](PF_Fixed value, float invSize) {
+        return static_cast<float>(value) * 0x1p-16f * invSize;
+    };
+    const PF_PointDef& start = params[PARAM_START_POINT]->u.td;
+    const PF_PointDef& end = params[PARAM_END_POINT]->u.td;
+
+    RenderSettings s{};
+    s.model = params[PARAM_MODEL]->u.pd.value;
+    s.rampShape = params[PARAM_RAMP_SHAPE]->u.pd.value;
+    s.startX = along(start.x_value, invWidth);
+    s.startY = along(start.y_value, invHeight);
+    s.endX = along(end.x_value, invWidth);
+    s.endY = along(end.y_value, invHeight);
+    s.colorA = colorOf(params[PARAM_COLOR_A]);
+    s.colorB = colorOf(params[PARAM_COLOR_B]);
+    s.midpoint = percentOf(params[PARAM_MIDPOINT]);
+    s.curve = percentOf(params[PARAM_CURVE]);
+    s.infiltration = percentOf(params[PARAM_INFILTRATION]);
+    s.scatter = percentOf(params[PARAM_SCATTER]);
+    s.scatterScale = percentOf(params[PARAM_SCATTER_SCALE]);
+    s.scatterEvolution = static_cast<float>(params[PARAM_SCATTER_EVOLUTION]->u.ad.value) * 2.6631614e-7f;
+    s.scatterSeed = static_cast<float>(params[PARAM_SCATTER_SEED]->u.fs_d.value);
+    s.colorMood = percentOf(params[PARAM_COLOR_MOOD]);
+    s.blendMode = params[PARAM_BLEND_MODE]->u.pd.value;
+    s.opacity = percentOf(params[PARAM_OPACITY]);
+    s.width = output.width;
+    s.height = output.height;
+    return s;
+}
+
+// The output's pixel format as the host reports it. Without the World Suite
+// the format stays invalid, which renders at 8 bits.
+PF_PixelFormat pixelFormatOf(const PF_InData* in_data, const PF_LayerDef* output) {
+    PF_PixelFormat format = PF_PixelFormat_INVALID;
+    const ScopedSuite<PF_WorldSuite2> worlds(in_data->pica_basicP, kPFWorldSuite, kPFWorldSuiteVersion2);
+    if (worlds.get() != nullptr) worlds.get()->PF_GetPixelFormat(output, &format);
+    return format;
+}
+
+}  // namespace
+
+// The input layer is taken to share the output's pixel format.
+PF_Err renderCommand(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
+    const RenderSettings settings = settingsFrom(params, *output);
+    const PF_PixelFormat format = pixelFormatOf(in_data, output);  // suite released here
+    const PixelBuffer input = bufferOf(params[PARAM_INPUT]->u.ld);
+    const PixelBuffer out = bufferOf(*output);
+    if (format == PF_PixelFormat_ARGB128) {
+        renderFrame<PixelFloat>(input, out, settings);
+    } else if (format == PF_PixelFormat_ARGB64) {
+        renderFrame<Pixel16>(input, out, settings);
+    } else {
+        renderFrame<Pixel8>(input, out, settings);
+    }
+    return PF_Err_NONE;
+}
+
+}  // namespace brimvale

@@ -1,0 +1,159 @@
+#include "golden_frames.h"
+
+#include <stdexcept>
+
+#include "engine/render_frame.h"
+#include "test_support.h"
+
+namespace brimvale::test {
+namespace {
+
+RenderSettings atmosphereCase() {
+    RenderSettings s = baseSettings(goldenWidth, goldenHeight);
+    s.model = 1;
+    s.rampShape = 1;
+    s.startX = 0.05f;
+    s.startY = 0.9f;
+    s.endX = 0.95f;
+    s.endY = 0.1f;
+    s.colorA = {0.95f, 0.8f, 0.3f};
+    s.colorB = {0.1f, 0.15f, 0.45f};
+    s.midpoint = 0.4f;
+    s.curve = 0.6f;
+    s.infiltration = 0.55f;
+    s.scatter = 0.8f;
+    s.scatterScale = 0.3f;
+    s.scatterEvolution = 2.4f;
+    s.scatterSeed = 7919.0f;
+    s.colorMood = 0.4f;
+    s.blendMode = 1;
+    s.opacity = 0.9f;
+    return s;
+}
+
+RenderSettings organicCase() {
+    RenderSettings s = baseSettings(goldenWidth, goldenHeight);
+    s.model = 2;
+    s.rampShape = 2;
+    s.startX = 0.35f;
+    s.startY = 0.45f;
+    s.endX = 0.9f;
+    s.endY = 0.2f;
+    s.colorA = {0.2f, 0.7f, 0.3f};
+    s.colorB = {0.8f, 0.2f, 0.5f};
+    s.midpoint = 0.55f;
+    s.curve = 0.8f;
+    s.infiltration = 0.45f;
+    s.scatter = 0.9f;
+    s.scatterScale = 0.15f;
+    s.scatterEvolution = -1.7f;
+    s.scatterSeed = 2749.0f;
+    s.colorMood = -0.5f;
+    s.blendMode = 2;
+    s.opacity = 0.75f;
+    return s;
+}
+
+RenderSettings mineralCase() {
+    RenderSettings s = baseSettings(goldenWidth, goldenHeight);
+    s.model = 3;
+    s.rampShape = 1;
+    s.startX = 0.9f;
+    s.startY = 0.05f;
+    s.endX = 0.2f;
+    s.endY = 0.95f;
+    s.colorA = {0.55f, 0.45f, 0.4f};
+    s.colorB = {0.15f, 0.35f, 0.4f};
+    s.midpoint = 0.6f;
+    s.curve = 0.3f;
+    s.infiltration = 0.5f;
+    s.scatter = 1.0f;
+    s.scatterScale = 0.05f;
+    s.scatterEvolution = 0.8f;
+    s.scatterSeed = 9173.0f;
+    s.colorMood = 0.25f;
+    s.blendMode = 3;
+    s.opacity = 0.6f;
+    return s;
+}
+
+std::vector<GoldenCase> makeCases() {
+    struct Model {
+        const char* name;
+        RenderSettings settings;
+    };
+    struct DepthName {
+        const char* suffix;
+        Depth depth;
+    };
+    const Model models[] = {{"atmosphere", atmosphereCase()}, {"organic", organicCase()}, {"mineral", mineralCase()}};
+    const DepthName depths[] = {{"-8", Depth::Eight}, {"-16", Depth::Sixteen}, {"-float", Depth::Float}};
+    std::vector<GoldenCase> cases;
+    for (const Model& m : models)
+        for (const DepthName& d : depths) cases.push_back({std::string(m.name) + d.suffix, d.depth, m.settings});
+    return cases;
+}
+
+template <class Pixel>
+Frame<Pixel> inputFrame(const GoldenCase& goldenCase) {
+    Frame<Pixel> in(goldenWidth, goldenHeight);
+    fillPattern(in, goldenCase.settings.model);
+    return in;
+}
+
+template <class Pixel>
+std::vector<unsigned char> render(const GoldenCase& goldenCase) {
+    Frame<Pixel> in = inputFrame<Pixel>(goldenCase);
+    Frame<Pixel> out(goldenWidth, goldenHeight);
+    renderFrame<Pixel>(in.view(), out.view(), goldenCase.settings);
+    return out.pixelBytes();
+}
+
+}  // namespace
+
+std::size_t pixelSize(Depth depth) {
+    switch (depth) {
+        case Depth::Eight:
+            return sizeof(Pixel8);
+        case Depth::Sixteen:
+            return sizeof(Pixel16);
+        default:
+            return sizeof(PixelFloat);
+    }
+}
+
+const std::vector<GoldenCase>& goldenCases() {
+    static const std::vector<GoldenCase> cases = makeCases();
+    return cases;
+}
+
+const GoldenCase& goldenCase(std::string_view name) {
+    for (const GoldenCase& c : goldenCases())
+        if (c.name == name) return c;
+    throw std::invalid_argument("no golden case named " + std::string(name));
+}
+
+std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase) {
+    switch (goldenCase.depth) {
+        case Depth::Eight:
+            return inputFrame<Pixel8>(goldenCase).pixelBytes();
+        case Depth::Sixteen:
+            return inputFrame<Pixel16>(goldenCase).pixelBytes();
+        default:
+            return inputFrame<PixelFloat>(goldenCase).pixelBytes();
+    }
+}
+
+std::vector<unsigned char> renderGoldenCase(std::string_view name) {
+    const GoldenCase& c = goldenCase(name);
+    switch (c.depth) {
+        case Depth::Eight:
+            return render<Pixel8>(c);
+        case Depth::Sixteen:
+            return render<Pixel16>(c);
+        default:
+            return render<PixelFloat>(c);
+    }
+}
+
+}  // namespace brimvale::test

@@ -1,0 +1,38 @@
+// Small fixed frames of every model in every depth, with scatter, evolution,
+// seed and mood all in play. Their output bytes are pinned by the golden test;
+// any other path that claims to render the same frames can be checked against
+// the same cases.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render_settings.h"
+
+namespace brimvale::test {
+
+enum class Depth { Eight, Sixteen, Float };
+
+struct GoldenCase {
+    std::string name;  // "<model>-<depth>", e.g. "organic-16"
+    Depth depth;
+    RenderSettings settings;
+};
+
+inline constexpr std::int32_t goldenWidth = 63;
+inline constexpr std::int32_t goldenHeight = 37;
+
+std::size_t pixelSize(Depth depth);
+
+const std::vector<GoldenCase>& goldenCases();
+const GoldenCase& goldenCase(std::string_view name);
+
+// The case's input frame: tight rows, row 0 first.
+std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase);
+
+// The named case rendered through renderFrame: tight rows, row 0 first.
+std::vector<unsigned char> renderGoldenCase(std::string_view name);
+
+}  // namespace brimvale::test

@@ -1,0 +1,322 @@
+// The render command through EffectMain: host units to settings, the depth
+// the host's pixel format selects, and pixels equal to the renderer's own,
+// bit for bit, also with several renders at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "engine/render_frame.h"
+#include "test_host.h"
+
+namespace brimvale::testhost {
+namespace {
+
+constexpr float kByte = 0.003921569f;  // 1/255 as the effect rounds it
+
+// The settings of the effect's defaults on a width × height output.
+RenderSettings defaultSettings(int width, int height) {
+    RenderSettings s{};
+    s.model = s.rampShape = s.blendMode = 1;
+    s.startX = 0.5f;
+    s.startY = 0.0f;
+    s.endX = 0.5f;
+    s.endY = 1.0f;
+    s.colorA = {25 * kByte, 35 * kByte, 80 * kByte};
+    s.colorB = {255 * kByte, 140 * kByte, 50 * kByte};
+    s.midpoint = s.curve = s.infiltration = 0.5f;
+    s.scatter = 0.0f;
+    s.scatterScale = 0.75f;
+    s.scatterEvolution = s.scatterSeed = s.colorMood = 0.0f;
+    s.opacity = 1.0f;
+    s.width = width;
+    s.height = height;
+    return s;
+}
+
+Frame copyOf(const Frame& frame) {
+    Frame copy = frame;
+    copy.world.data = reinterpret_cast<PF_PixelPtr>(copy.storage.data());
+    return copy;
+}
+
+template <class Pixel>
+Frame expectedRender(const Frame& input, const Frame& output, const RenderSettings& settings) {
+    Frame expected = copyOf(output);
+    renderFrame<Pixel>(input.view(), expected.view(), settings);
+    return expected;
+}
+
+// A scene: what the host delivers and the settings it must turn into.
+struct Scene {
+    const char* name;
+    int width, height;           // output
+    int inputWidth, inputHeight;  // the input layer
+    std::function<void(ParamSet&)> values;
+    std::function<void(RenderSettings&)> settings;  // changes from the defaults
+};
+
+void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
+
+void scatterScene(ParamSet& p) {
+    p[PARAM_MODEL].u.pd.value = 2;
+    p[PARAM_SCATTER].u.fs_d.value = 50.0;
+    p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(360);
+    p[PARAM_SCATTER_SEED].u.fs_d.value = 1234.0;
+    p[PARAM_COLOR_MOOD].u.fs_d.value = 25.0;
+    p[PARAM_BLEND_MODE].u.pd.value = 2;
+    p[PARAM_OPACITY].u.fs_d.value = 62.5;
+}
+void scatterSettings(RenderSettings& s) {
+    s.model = 2;
+    s.scatter = 0.5f;
+    s.scatterEvolution = 6.283186f;  // 360 degrees
+    s.scatterSeed = 1234.0f;
+    s.colorMood = 0.25f;
+    s.blendMode = 2;
+    s.opacity = 0.625f;
+}
+
+const Scene kScenes[] = {
+    {"Defaults", 64, 32, 64, 32, [](ParamSet&) {}, [](RenderSettings&) {}},
+    {"FullHdPoints", 1920, 1080, 1920, 1080,
+     [](ParamSet& p) {
+         p[PARAM_START_POINT].u.td.x_value = fixed(960);
+         p[PARAM_END_POINT].u.td.x_value = fixed(960);
+         p[PARAM_END_POINT].u.td.y_value = fixed(1080);
+     },
+     [](RenderSettings&) {}},
+    {"ScatterFullTurnSeedMood", 64, 32, 64, 32, scatterScene, scatterSettings},
+    {"NegativeAngleRadialPointsOutside", 64, 32, 64, 32,
+     [](ParamSet& p) {
+         scatterScene(p);
+         p[PARAM_MODEL].u.pd.value = 3;
+         p[PARAM_RAMP_SHAPE].u.pd.value = 2;
+         p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(-90);
+         p[PARAM_COLOR_MOOD].u.fs_d.value = -50.0;
+         p[PARAM_START_POINT].u.td.x_value = fixed(16);
+         p[PARAM_START_POINT].u.td.y_value = fixed(8);
+         p[PARAM_END_POINT].u.td.x_value = fixed(-32);
+         p[PARAM_END_POINT].u.td.y_value = fixed(48);
+         p[PARAM_COLOR_A].u.cd.value.red = 0;
+         p[PARAM_COLOR_B].u.cd.value.blue = 255;
+         p[PARAM_MIDPOINT].u.fs_d.value = 25.0;
+         p[PARAM_CURVE].u.fs_d.value = 100.0;
+         p[PARAM_INFILTRATION].u.fs_d.value = 0.0;
+         p[PARAM_SCATTER_SCALE].u.fs_d.value = 12.5;
+     },
+     [](RenderSettings& s) {
+         scatterSettings(s);
+         s.model = 3;
+         s.rampShape = 2;
+         s.scatterEvolution = -1.5707965f;  // -90 degrees
+         s.colorMood = -0.5f;
+         s.startX = 0.25f;
+         s.startY = 0.25f;
+         s.endX = -0.5f;
+         s.endY = 1.5f;
+         s.colorA.r = 0.0f;
+         s.colorB.b = 255 * kByte;
+         s.midpoint = 0.25f;
+         s.curve = 1.0f;
+         s.infiltration = 0.0f;
+         s.scatterScale = 0.125f;
+     }},
+    // Sizes that are not powers of two, values that are not round: the
+    // conversions of the table, one rounding each.
+    {"OddSizesAndValues", 90, 50, 90, 50,
+     [](ParamSet& p) {
+         scatterScene(p);
+         p[PARAM_RAMP_SHAPE].u.pd.value = 2;
+         p[PARAM_START_POINT].u.td.x_value = fixed(30.5);
+         p[PARAM_START_POINT].u.td.y_value = fixed(12.25);
+         p[PARAM_END_POINT].u.td.x_value = fixed(71.75);
+         p[PARAM_END_POINT].u.td.y_value = fixed(43);
+         p[PARAM_MIDPOINT].u.fs_d.value = 33.3;
+         p[PARAM_CURVE].u.fs_d.value = 66.7;
+         p[PARAM_INFILTRATION].u.fs_d.value = 41.9;
+         p[PARAM_SCATTER].u.fs_d.value = 77.7;
+         p[PARAM_SCATTER_SCALE].u.fs_d.value = 12.3;
+         p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(45.5);
+         p[PARAM_SCATTER_SEED].u.fs_d.value = 4321.75;
+         p[PARAM_COLOR_MOOD].u.fs_d.value = -33.3;
+         p[PARAM_OPACITY].u.fs_d.value = 87.1;
+     },
+     [](RenderSettings& s) {
+         scatterSettings(s);
+         s.rampShape = 2;
+         s.startX = 30.5f * (1.0f / 90.0f);
+         s.startY = 12.25f * (1.0f / 50.0f);
+         s.endX = 71.75f * (1.0f / 90.0f);
+         s.endY = 43.0f * (1.0f / 50.0f);
+         s.midpoint = static_cast<float>(33.3 * 0.01);
+         s.curve = static_cast<float>(66.7 * 0.01);
+         s.infiltration = static_cast<float>(41.9 * 0.01);
+         s.scatter = static_cast<float>(77.7 * 0.01);
+         s.scatterScale = static_cast<float>(12.3 * 0.01);
+         s.scatterEvolution = 2981888.0f * 2.6631614e-7f;  // 45.5 degrees in 16.16
+         s.scatterSeed = 4321.75f;
+         s.colorMood = static_cast<float>(-33.3 * 0.01);
+         s.opacity = static_cast<float>(87.1 * 0.01);
+     }},
+    // Points and the radial aspect come from the output, not the larger input.
+    {"InputLargerThanOutput", 64, 32, 96, 40,
+     [](ParamSet& p) {
+         scatterScene(p);
+         p[PARAM_RAMP_SHAPE].u.pd.value = 2;
+         p[PARAM_START_POINT].u.td.x_value = fixed(16);
+         p[PARAM_END_POINT].u.td.y_value = fixed(24);
+     },
+     [](RenderSettings& s) {
+         scatterSettings(s);
+         s.rampShape = 2;
+         s.startX = 0.25f;
+         s.endY = 0.75f;
+     }},
+};
+
+// Float output shows a settings value off by one ulp; 8 bits are used only
+// where the frame is large.
+class Conversion : public testing::TestWithParam<Scene> {};
+
+TEST_P(Conversion, RendersAsTheRendererWithTheConvertedSettings) {
+    const Scene& scene = GetParam();
+    const bool large = scene.width > 256;
+    TestHost host;
+    host.pixelFormat = large ? PF_PixelFormat_ARGB32 : PF_PixelFormat_ARGB128;
+    Frame input = large ? makeFrame<Pixel8>(scene.inputWidth, scene.inputHeight, 0, 7)
+                        : makeFrame<PixelFloat>(scene.inputWidth, scene.inputHeight, 3, 7);
+    Frame output = large ? makeFrame<Pixel8>(scene.width, scene.height, 0, 8)
+                         : makeFrame<PixelFloat>(scene.width, scene.height, 2, 8);
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    scene.values(params);
+    RenderSettings settings = defaultSettings(scene.width, scene.height);
+    scene.settings(settings);
+
+    const Frame expected = large ? expectedRender<Pixel8>(input, output, settings)
+                                 : expectedRender<PixelFloat>(input, output, settings);
+    ASSERT_EQ(host.call(PF_Cmd_RENDER, params.list(), &output.world), PF_Err_NONE);
+    EXPECT_TRUE(output.sameBytes(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Conversion, testing::ValuesIn(kScenes),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The pixel format the World Suite reports picks the depth; without the
+// suite the render goes the 8-bit way.
+struct FormatCase {
+    const char* name;
+    SuiteMode suite;
+    bool noBroker;
+    PF_PixelFormat format;
+    int depth;  // 8, 16 or 32
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class PixelFormatChoice : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(PixelFormatChoice, RendersAtTheReportedDepth) {
+    const FormatCase& c = GetParam();
+    TestHost host;
+    host.worldSuite = c.suite;
+    host.pixelFormat = c.format;
+    if (c.noBroker) host.in.pica_basicP = nullptr;
+
+    Frame input, output;
+    if (c.depth == 8) {
+        input = makeFrame<Pixel8>(48, 40, 1, 3);
+        output = makeFrame<Pixel8>(48, 40, 2, 4);
+    } else if (c.depth == 16) {
+        input = makeFrame<Pixel16>(48, 40, 1, 3);
+        output = makeFrame<Pixel16>(48, 40, 2, 4);
+    } else {
+        input = makeFrame<PixelFloat>(48, 40, 1, 3);
+        output = makeFrame<PixelFloat>(48, 40, 2, 4);
+    }
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    scatterScene(params);
+    RenderSettings settings = defaultSettings(48, 40);
+    scatterSettings(settings);
+    const Frame expected = c.depth == 8    ? expectedRender<Pixel8>(input, output, settings)
+                           : c.depth == 16 ? expectedRender<Pixel16>(input, output, settings)
+                                           : expectedRender<PixelFloat>(input, output, settings);
+
+    // The suite is given back before any pixel is written.
+    const Frame untouched = copyOf(output);
+    bool releasedBeforeRender = false;
+    host.onRelease = [&](const std::string&) { releasedBeforeRender = output.sameBytes(untouched); };
+
+    ASSERT_EQ(host.call(PF_Cmd_RENDER, params.list(), &output.world), PF_Err_NONE);
+    EXPECT_TRUE(output.sameBytes(expected));
+    EXPECT_EQ(host.released, host.acquired);
+    if (c.suite == SuiteMode::Available && !c.noBroker) {
+        EXPECT_EQ(host.acquired, (std::map<std::string, int>{{"PF World Suite/2", 1}}));
+        EXPECT_EQ(host.pixelFormatWorld, &output.world);
+        EXPECT_TRUE(releasedBeforeRender);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PixelFormatChoice,
+    testing::Values(FormatCase{"Argb32", SuiteMode::Available, false, PF_PixelFormat_ARGB32, 8},
+                    FormatCase{"Argb64", SuiteMode::Available, false, PF_PixelFormat_ARGB64, 16},
+                    FormatCase{"Argb128", SuiteMode::Available, false, PF_PixelFormat_ARGB128, 32},
+                    FormatCase{"Invalid", SuiteMode::Available, false, PF_PixelFormat_INVALID, 8},
+                    FormatCase{"Unknown", SuiteMode::Available, false, 12345, 8},
+                    FormatCase{"SuiteUnavailable", SuiteMode::Unavailable, false, PF_PixelFormat_ARGB128, 8},
+                    FormatCase{"SuiteNull", SuiteMode::Null, false, PF_PixelFormat_ARGB128, 8},
+                    FormatCase{"NoBroker", SuiteMode::Available, true, PF_PixelFormat_ARGB128, 8}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Several host threads rendering at once, each with its own buffers and
+// values, give what the same renders give one by one.
+TEST(ThreadedRender, ConcurrentRendersEqualSequentialOnes) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3;
+    struct Job {
+        Frame input, output;
+        ParamSet params;
+    };
+    auto makeJob = [](int i) {
+        Job job{makeFrame<Pixel16>(96, 64, i, 10u + unsigned(i)), makeFrame<Pixel16>(96, 64, 1, 20u), {}};
+        job.params = defaultParams(job.output.world);
+        job.params[PARAM_INPUT].u.ld = job.input.world;
+        scatterScene(job.params);
+        job.params[PARAM_MODEL].u.pd.value = 1 + i % 3;
+        job.params[PARAM_RAMP_SHAPE].u.pd.value = 1 + i % 2;
+        job.params[PARAM_SCATTER_SEED].u.fs_d.value = 100.0 * i;
+        return job;
+    };
+    auto render = [](Job& job) {
+        TestHost host;
+        host.pixelFormat = PF_PixelFormat_ARGB64;
+        return host.call(PF_Cmd_RENDER, job.params.list(), &job.output.world);
+    };
+
+    std::vector<Job> sequential;
+    sequential.reserve(kThreads);
+    for (int i = 0; i < kThreads; ++i) {
+        sequential.push_back(makeJob(i));
+        ASSERT_EQ(render(sequential.back()), PF_Err_NONE);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<Job> jobs;
+        jobs.reserve(kThreads);
+        for (int i = 0; i < kThreads; ++i) jobs.push_back(makeJob(i));
+        std::vector<PF_Err> results(kThreads, -1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] { results[size_t(i)] = render(jobs[size_t(i)]); });
+        for (auto& t : threads) t.join();
+        for (int i = 0; i < kThreads; ++i) {
+            EXPECT_EQ(results[size_t(i)], PF_Err_NONE);
+            EXPECT_TRUE(jobs[size_t(i)].output.sameBytes(sequential[size_t(i)].output)) << "job " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brimvale::testhost

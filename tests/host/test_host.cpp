@@ -1,0 +1,233 @@
+#include "test_host.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace brimvale::testhost {
+
+namespace {
+
+thread_local TestHost* current = nullptr;
+
+constexpr SPErr kSuiteNotFound = 0x53214664;  // any non-zero code
+
+template <class Fn>
+Fn symbol(void* library, const char* name) {
+#if defined(_WIN32)
+    // Through void*: a direct cast from FARPROC warns of mismatched function types.
+    void* address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+    void* address = dlsym(library, name);
+#endif
+    if (address == nullptr) throw std::runtime_error(std::string("plug-in lacks ") + name);
+    return reinterpret_cast<Fn>(address);
+}
+
+Plugin load() {
+#if defined(_WIN32)
+    void* library = LoadLibraryA(BRIMVALE_PLUGIN_PATH);
+#else
+    void* library = dlopen(BRIMVALE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+#endif
+    if (library == nullptr) throw std::runtime_error("cannot load " BRIMVALE_PLUGIN_PATH);
+    // Never unloaded: popup choice strings point into the library.
+    return {symbol<EffectMainFn>(library, "EffectMain"),
+            symbol<PluginDataEntryFn>(library, "PluginDataEntryFunction")};
+}
+
+std::string suiteKey(const char* name, A_long version) { return std::string(name) + "/" + std::to_string(version); }
+
+}  // namespace
+
+struct Callbacks {
+    static SPErr acquireSuite(const char* name, A_long version, const void** suite) {
+        TestHost& host = *current;
+        SuiteMode mode;
+        const void* offered;
+        if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) {
+            mode = host.ansiSuite;
+            offered = &host.ansiSuite_;
+        } else if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) {
+            mode = host.worldSuite;
+            offered = &host.worldSuite_;
+        } else {
+            return kSuiteNotFound;
+        }
+        if (mode == SuiteMode::Unavailable) return kSuiteNotFound;
+        ++host.acquired[suiteKey(name, version)];
+        *suite = mode == SuiteMode::Null ? nullptr : offered;
+        return PF_Err_NONE;
+    }
+
+    static SPErr releaseSuite(const char* name, A_long version) {
+        TestHost& host = *current;
+        ++host.released[suiteKey(name, version)];
+        if (host.onRelease) host.onRelease(name);
+        return PF_Err_NONE;
+    }
+
+    static A_long sprintf(A_char* buffer, const A_char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, args);
+        va_end(args);
+        return written;
+    }
+
+    static A_char* strcpy(A_char* dest, const A_char* src) {
+        ++current->strcpyCalls;
+        return std::strcpy(dest, src);
+    }
+
+    static PF_Err getPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
+        current->pixelFormatWorld = world;
+        *format = current->pixelFormat;
+        return PF_Err_NONE;
+    }
+
+    static PF_Err addParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
+        TestHost& host = *reinterpret_cast<TestHost*>(effect_ref);
+        AddedParam record{index, {}};
+        std::memcpy(&record.def, def, sizeof record.def);  // every byte, for comparisons
+        host.added.push_back(record);
+        const int call = static_cast<int>(host.added.size());
+        if (host.onAddParam) host.onAddParam(call);
+        return call == host.failAddParamAt ? host.addParamError : PF_Err_NONE;
+    }
+};
+
+const Plugin& plugin() {
+    static const Plugin loaded = load();
+    return loaded;
+}
+
+std::vector<std::uint8_t> piplBytes() {
+    std::ifstream file(BRIMVALE_PIPL_PATH, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " BRIMVALE_PIPL_PATH);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TestHost::TestHost() : previous_(current) {
+    current = this;
+    basic_.AcquireSuite = &Callbacks::acquireSuite;
+    basic_.ReleaseSuite = &Callbacks::releaseSuite;
+    ansiSuite_.sprintf = &Callbacks::sprintf;
+    worldSuite_.PF_GetPixelFormat = &Callbacks::getPixelFormat;
+    utils_.ansi.strcpy = &Callbacks::strcpy;
+
+    in.inter.add_param = &Callbacks::addParam;
+    in.utils = &utils_;
+    in.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
+    in.appl_id = static_cast<A_long>(0x46584354);  // 'FXCT', the compositing host
+    in.pica_basicP = &basic_;
+    // Recognisable contents, so that untouched fields can be told apart.
+    std::memset(&out, 0x5A, sizeof out);
+}
+
+TestHost::~TestHost() { current = previous_; }
+
+PF_Err TestHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
+    return plugin().effectMain(cmd, &in, &out, params, output, nullptr);
+}
+
+PixelBuffer Frame::view() const {
+    return {world.data, world.rowbytes, world.width, world.height};
+}
+
+bool Frame::sameBytes(const Frame& other) const {
+    return byteSize() == other.byteSize() && std::memcmp(bytes(), other.bytes(), byteSize()) == 0;
+}
+
+namespace {
+
+// A small linear congruential sequence: the frames only need variety.
+struct Pattern {
+    std::uint32_t state;
+    std::uint32_t next() { return state = state * 1664525u + 1013904223u; }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(next() >> 24); }
+    std::uint16_t u16() { return static_cast<std::uint16_t>((next() >> 8) % 32769u); }
+    float unit() { return static_cast<float>(next() >> 8) * 0x1p-24f; }
+};
+
+void fill(Pattern& p, Pixel8& px) { px = {p.u8(), p.u8(), p.u8(), p.u8()}; }
+void fill(Pattern& p, Pixel16& px) { px = {p.u16(), p.u16(), p.u16(), p.u16()}; }
+void fill(Pattern& p, PixelFloat& px) { px = {p.unit(), p.unit(), p.unit(), p.unit()}; }
+
+}  // namespace
+
+template <class Pixel>
+Frame makeFrame(int width, int height, int paddingPixels, std::uint32_t seed) {
+    Frame frame;
+    const std::size_t rowBytes = static_cast<std::size_t>(width + paddingPixels) * sizeof(Pixel);
+    frame.storage.assign((rowBytes * static_cast<std::size_t>(height) + 7) / 8 + 1, 0);
+    frame.world.data = reinterpret_cast<PF_PixelPtr>(frame.storage.data());
+    frame.world.rowbytes = static_cast<A_long>(rowBytes);
+    frame.world.width = width;
+    frame.world.height = height;
+    Pattern pattern{seed};
+    auto* base = reinterpret_cast<unsigned char*>(frame.storage.data());
+    for (int r = 0; r < height; ++r) {
+        auto* row = reinterpret_cast<Pixel*>(base + static_cast<std::size_t>(r) * rowBytes);
+        for (int c = 0; c < width + paddingPixels; ++c) fill(pattern, row[c]);
+    }
+    return frame;
+}
+
+template Frame makeFrame<Pixel8>(int, int, int, std::uint32_t);
+template Frame makeFrame<Pixel16>(int, int, int, std::uint32_t);
+template Frame makeFrame<PixelFloat>(int, int, int, std::uint32_t);
+
+PF_ParamDef** ParamSet::list() {
+    for (std::size_t i = 0; i < defs.size(); ++i) pointers[i] = &defs[i];
+    return pointers.data();
+}
+
+namespace {
+
+void setPixel(PF_Pixel& p, A_u_char alpha, A_u_char red, A_u_char green, A_u_char blue) {
+    p.alpha = alpha;
+    p.red = red;
+    p.green = green;
+    p.blue = blue;
+}
+
+}  // namespace
+
+ParamSet defaultParams(const PF_EffectWorld& input) {
+    ParamSet set;
+    set[PARAM_INPUT].param_type = PF_Param_LAYER;
+    set[PARAM_INPUT].u.ld = input;
+    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) {
+        set[p].param_type = PF_Param_POPUP;
+        set[p].u.pd.value = 1;
+    }
+    set[PARAM_COLOR_A].param_type = set[PARAM_COLOR_B].param_type = PF_Param_COLOR;
+    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, 25, 35, 80);
+    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, 255, 140, 50);
+    set[PARAM_START_POINT].param_type = set[PARAM_END_POINT].param_type = PF_Param_POINT;
+    set[PARAM_START_POINT].u.td.x_value = fixed(input.width * 0.5);
+    set[PARAM_START_POINT].u.td.y_value = 0;
+    set[PARAM_END_POINT].u.td.x_value = fixed(input.width * 0.5);
+    set[PARAM_END_POINT].u.td.y_value = fixed(input.height);
+    set[PARAM_SCATTER_EVOLUTION].param_type = PF_Param_ANGLE;
+    const std::pair<int, double> sliders[] = {
+        {PARAM_MIDPOINT, 50.0}, {PARAM_CURVE, 50.0}, {PARAM_INFILTRATION, 50.0}, {PARAM_SCATTER, 0.0},
+        {PARAM_SCATTER_SCALE, 75.0}, {PARAM_SCATTER_SEED, 0.0}, {PARAM_COLOR_MOOD, 0.0}, {PARAM_OPACITY, 100.0}};
+    for (const auto& [position, value] : sliders) {
+        set[position].param_type = PF_Param_FLOAT_SLIDER;
+        set[position].u.fs_d.value = value;
+    }
+    return set;
+}
+
+}  // namespace brimvale::testhost

@@ -1,0 +1,114 @@
+// A stand-in for the compositing host: fills the records the host passes
+// with each command, serves the suites the effect asks for (with switches to
+// refuse them), records what the effect declares, and drives the real
+// plug-in library loaded at run time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/pixel_buffer.h"
+#include "host/effect_api.h"
+#include "host/param_index.h"
+
+namespace brimvale::testhost {
+
+using EffectMainFn = PF_Err (*)(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*);
+using PluginDataEntryFn = PF_Err (*)(PF_PluginDataPtr, PF_PluginDataCB, SPBasicSuite*, const char*,
+                                     const char*);
+
+// The plug-in library, loaded once per process; throws if it cannot be.
+struct Plugin {
+    EffectMainFn effectMain;
+    PluginDataEntryFn pluginDataEntry;
+};
+const Plugin& plugin();
+
+// The registration resource's bytes as the build wrote them.
+std::vector<std::uint8_t> piplBytes();
+
+enum class SuiteMode {
+    Available,
+    Unavailable,  // AcquireSuite returns an error
+    Null,         // AcquireSuite succeeds but hands back no suite
+};
+
+struct AddedParam {
+    PF_ParamIndex index;
+    PF_ParamDef def;  // copied during the call, as a host does
+};
+
+// Suite callbacks carry no context, so they serve the host most recently
+// created on the calling thread; make one host per thread.
+class TestHost {
+public:
+    TestHost();
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr);
+
+    // Switches.
+    SuiteMode ansiSuite = SuiteMode::Available;
+    SuiteMode worldSuite = SuiteMode::Available;
+    PF_PixelFormat pixelFormat = PF_PixelFormat_ARGB32;
+    int failAddParamAt = 0;  // the n-th add_param call (from 1) fails; 0: none
+    PF_Err addParamError = PF_Err_OUT_OF_MEMORY;
+    std::function<void(int call)> onAddParam;          // may throw into the effect
+    std::function<void(const std::string&)> onRelease;  // suite name
+
+    // Records.
+    std::vector<AddedParam> added;  // every add_param call, the refused one included
+    int strcpyCalls = 0;
+    std::map<std::string, int> acquired;  // "name/version" -> count
+    std::map<std::string, int> released;
+    const PF_EffectWorld* pixelFormatWorld = nullptr;
+
+    // What the host passes; tests may change any field before a call.
+    PF_InData in{};
+    PF_OutData out{};
+
+private:
+    friend struct Callbacks;
+    SPBasicSuite basic_{};
+    PF_UtilCallbacks utils_{};
+    PF_ANSICallbacksSuite1 ansiSuite_{};
+    PF_WorldSuite2 worldSuite_{};
+    TestHost* previous_;
+};
+
+// A frame buffer with its storage; rows may be padded.
+struct Frame {
+    std::vector<std::uint64_t> storage;  // 8-byte aligned, enough for every depth
+    PF_EffectWorld world{};
+    PixelBuffer view() const;
+    const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(storage.data()); }
+    std::size_t byteSize() const { return storage.size() * sizeof(std::uint64_t); }
+    bool sameBytes(const Frame& other) const;
+};
+
+// A frame filled with a deterministic pattern of in-range pixels.
+template <class Pixel>
+Frame makeFrame(int width, int height, int paddingPixels, std::uint32_t seed);
+
+// The parameter values the host hands to a render; the array of pointers is
+// what EffectMain receives.
+struct ParamSet {
+    std::array<PF_ParamDef, PARAM_COUNT> defs{};
+    std::array<PF_ParamDef*, PARAM_COUNT> pointers{};
+    PF_ParamDef** list();
+    PF_ParamDef& operator[](int position) { return defs[static_cast<std::size_t>(position)]; }
+};
+
+// The effect's default values on a layer of the input's size, as the host
+// delivers them: points in 16.16 pixels, sliders in their own units.
+ParamSet defaultParams(const PF_EffectWorld& input);
+
+constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
+
+}  // namespace brimvale::testhost

@@ -1,0 +1,45 @@
+// The frames rendered on both platforms for the cross-platform comparison:
+// every model with Scatter off and on, each in the three pixel formats, over
+// the same input layer, through the plug-in's EffectMain.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/host/test_host.h"
+
+namespace brimvale::testhost {
+
+// Parameter values in the units the host's user sets them; points as
+// fractions of the output size.
+struct CaseValues {
+    A_long model, rampShape;
+    double startX, startY, endX, endY;
+    double midpoint, curve, infiltration;  // percent
+    double scatter, scatterScale;          // percent
+    double evolutionDegrees, seed;
+    double colorMood;  // -100 to 100
+    A_long blendMode;
+    double opacity;  // percent
+};
+
+struct RenderCase {
+    const char* name;
+    bool scatterOn;
+    CaseValues values;
+};
+
+inline constexpr int kCaseWidth = 192;
+inline constexpr int kCaseHeight = 108;
+inline constexpr PF_PixelFormat kCaseFormats[] = {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB64,
+                                                  PF_PixelFormat_ARGB128};
+
+const std::vector<RenderCase>& renderCases();
+
+std::size_t pixelBytes(PF_PixelFormat format);
+
+// Renders one case in one format and returns the output frame's bytes, rows
+// tightly packed; empty when EffectMain reported an error.
+std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format);
+
+}  // namespace brimvale::testhost
