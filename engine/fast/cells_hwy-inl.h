@@ -21,6 +21,7 @@ HWY_INLINE V fade(D d, V t) {
 
 inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan& cells) {
     cells.usable = false;
+    cells.iMin = cells.jMin = cells.nx = cells.ny = 0;
     if (n == 0) return;
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;

@@ -3,6 +3,7 @@
 
 inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan& cells) {
     cells.usable = false;
+    cells.iMin = cells.jMin = cells.nx = cells.ny = 0;
     if (n == 0) return;
     int inRange = 1;
     for (std::size_t k = 0; k < n; ++k) {

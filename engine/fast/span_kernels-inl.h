@@ -183,16 +183,16 @@ inline void organicSpan(const FramePlan& plan, const float* t, const float* x, f
 
     // The functions of the ramp position alone.
     float u[kSpan], arg[kSpan], power[kSpan], dip[kSpan], bellU[kSpan], bellT[kSpan];
-    const std::size_t m = distinctPrefix(t, n);
-    for (std::size_t i = 0; i < m; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
-    powSpan(u, plan.organicPower, power, m);
-    for (std::size_t i = 0; i < m; ++i) arg[i] = plan.organicDip * u[i];
-    expSpan(arg, dip, m);
-    for (std::size_t i = 0; i < m; ++i) arg[i] = bellExponent(u[i], plan.organicBellDenom);
-    expSpan(arg, bellU, m);
-    for (std::size_t i = 0; i < m; ++i) arg[i] = bellExponent(t[i], plan.organicBellDenom);
-    expSpan(arg, bellT, m);
-    spread(m, n, {u, power, dip, bellU, bellT});
+    const std::size_t distinct = distinctPrefix(t, n);
+    for (std::size_t i = 0; i < distinct; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
+    powSpan(u, plan.organicPower, power, distinct);
+    for (std::size_t i = 0; i < distinct; ++i) arg[i] = plan.organicDip * u[i];
+    expSpan(arg, dip, distinct);
+    for (std::size_t i = 0; i < distinct; ++i) arg[i] = bellExponent(u[i], plan.organicBellDenom);
+    expSpan(arg, bellU, distinct);
+    for (std::size_t i = 0; i < distinct; ++i) arg[i] = bellExponent(t[i], plan.organicBellDenom);
+    expSpan(arg, bellT, distinct);
+    spread(distinct, n, {u, power, dip, bellU, bellT});
 
     float scatter[kSpan];
     if (plan.scatter) {
@@ -249,12 +249,12 @@ inline void mineralSpan(const FramePlan& plan, const float* t, const float* x, f
 
     // The functions of the ramp position alone.
     float u[kSpan], scratch[kSpan], wu[kSpan], wt[kSpan], power[kSpan];
-    const std::size_t m = distinctPrefix(t, n);
-    for (std::size_t i = 0; i < m; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
-    terraceSpan(u, plan.terracePower, scratch, wu, m);
-    terraceSpan(t, plan.terracePower, scratch, wt, m);
-    powSpan(u, plan.mineralPower, power, m);
-    spread(m, n, {wu, wt, power});
+    const std::size_t distinct = distinctPrefix(t, n);
+    for (std::size_t i = 0; i < distinct; ++i) u[i] = remapMidpoint(t[i], plan.midpoint, oneMinusM);
+    terraceSpan(u, plan.terracePower, scratch, wu, distinct);
+    terraceSpan(t, plan.terracePower, scratch, wt, distinct);
+    powSpan(u, plan.mineralPower, power, distinct);
+    spread(distinct, n, {wu, wt, power});
 
     float scatter[kSpan];
     if (plan.scatter) {
