@@ -21,10 +21,21 @@ build: deps
 windows: deps
 	$(call preset,mingw) -j2
 
+BRIMVALE = build/release/tools/brimvale
+# The three models side by side, same colours, scatter on.
+SHEET_SETTINGS = --size 640x360 --set scatter=70 --set "scatter scale=60" --set "scatter random seed=7"
+LABEL = --text:x=20:y=44:size=30:font=DejaVuSans:color=1,1,1,1
+
 demo: build windows
 	@mkdir -p out
-	build/release/tools/engine_demo out/default.ppm
-	@echo "Rendered the default frame: $(CURDIR)/out/default.ppm"
+	$(BRIMVALE) render -o out/default.png
+	for model in Atmosphere Organic Mineral; do \
+	  $(BRIMVALE) render -o out/model-$$model.png --set model=$$model $(SHEET_SETTINGS) || exit 1; \
+	done
+	oiiotool out/model-Atmosphere.png $(LABEL) Atmosphere out/model-Organic.png $(LABEL) Organic \
+	  out/model-Mineral.png $(LABEL) Mineral --mosaic:pad=8 3x1 -o out/models.png
+	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
+	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
 	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
 
 # Every suite: the optimised build (with the Windows plug-in under Wine), the

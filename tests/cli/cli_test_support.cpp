@@ -1,0 +1,99 @@
+#include "cli_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace brimvale::test {
+
+namespace {
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+RunResult runTool(const std::vector<std::string>& args) {
+    static int counter = 0;
+    // Test processes run side by side: the process id keeps their files apart.
+    const std::string base =
+        std::string(TEST_WORK_DIR) + "/run" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    std::filesystem::create_directories(TEST_WORK_DIR);
+    std::string command = shellQuoted(BRIMVALE_BIN);
+    for (const std::string& a : args) {
+        command += ' ';
+        command += shellQuoted(a);
+    }
+    command += " >" + shellQuoted(base + ".out") + " 2>" + shellQuoted(base + ".err") + " </dev/null";
+    const int raw = std::system(command.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(base + ".out");
+    r.err = slurp(base + ".err");
+    return r;
+}
+
+std::string freshDir(const std::string& name) {
+    const std::string dir = std::string(TEST_WORK_DIR) + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+FilePixels readPixels(const std::string& path) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto in = OIIO::ImageInput::open(path, &config);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    const OIIO::ImageSpec& spec = in->spec();
+    FilePixels p;
+    p.width = spec.width;
+    p.height = spec.height;
+    p.channels = spec.nchannels;
+    const std::size_t n = static_cast<std::size_t>(p.width) * p.height * p.channels;
+    p.values.resize(n);
+    if (spec.format == OIIO::TypeDesc::UINT8) {
+        p.bits = 8;
+        std::vector<unsigned char> v(n);
+        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT8, v.data());
+        for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
+    } else if (spec.format == OIIO::TypeDesc::UINT16) {
+        p.bits = 16;
+        std::vector<unsigned short> v(n);
+        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT16, v.data());
+        for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
+    } else {
+        p.bits = 32;
+        std::vector<float> v(n);
+        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::FLOAT, v.data());
+        for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
+    }
+    return p;
+}
+
+}  // namespace brimvale::test

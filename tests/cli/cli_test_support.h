@@ -1,0 +1,35 @@
+// Running the built brimvale binary and reading back what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brimvale::test {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs brimvale with `args` (no shell involved in the arguments' meaning).
+RunResult runTool(const std::vector<std::string>& args);
+
+// A fresh, empty folder for one test.
+std::string freshDir(const std::string& name);
+
+bool fileExists(const std::string& path);
+// Names in `dir`, hidden ones included.
+std::vector<std::string> listDir(const std::string& dir);
+
+// An image file's channels as stored (RGBA order), each value exact as a double.
+struct FilePixels {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    int bits = 0;  // 8, 16 or 32 (float)
+    std::vector<double> values;
+};
+FilePixels readPixels(const std::string& path);
+
+}  // namespace brimvale::test

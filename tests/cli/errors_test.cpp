@@ -1,0 +1,103 @@
+// Every bad input: one line on standard error, exit status 2, nothing written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+
+namespace brimvale::test {
+namespace {
+
+struct BadInput {
+    const char* label;
+    std::vector<std::string> args;  // after "render -o OUT"; "@" stands for the test's folder
+    const char* message;            // part of the error line
+    const char* output = "out.png";
+};
+
+const BadInput kBadInputs[] = {
+    {"UnknownParameter", {"--set", "nosuch=1"},
+     "unknown parameter \"nosuch\" (parameters: Model, Color A, Color B, Ramp Shape, Start Point"},
+    {"SliderAboveRange", {"--set", "midpoint=100.5"}, "\"Midpoint\" must be between 0 and 100, got 100.5"},
+    {"SliderBelowRange", {"--set", "Color Mood=-101"}, "between -100 and 100"},
+    {"SeedAboveRange", {"--set", "scatter random seed=10001"}, "between 0 and 10000"},
+    {"UnknownChoice", {"--set", "blend mode=multiply"}, "unknown choice \"multiply\" for \"Blend Mode\" (choices: Normal, Overlay, Add)"},
+    {"ChoiceNumberTooLarge", {"--set", "model=4"}, "choice number must be 1 to 3"},
+    {"MalformedNumber", {"--set", "opacity=5x"}, "malformed number \"5x\""},
+    {"NotANumber", {"--set", "scatter=nan"}, "malformed number"},
+    {"ColourByteTooLarge", {"--set", "color b=256,0,0"}, "malformed colour"},
+    {"ColourShortHex", {"--set", "color b=#12345"}, "malformed colour"},
+    {"PointOneCoordinate", {"--set", "start point=10"}, "malformed point"},
+    {"PointBadPercent", {"--set", "end point=10%,x%"}, "malformed point"},
+    {"AngleBeyondFixedPoint", {"--set", "scatter evolution=40000"}, "does not fit"},
+    {"SettingWithoutValue", {"--set", "midpoint"}, "malformed setting"},
+    {"MalformedSize", {"--size", "640"}, "malformed size"},
+    {"ZeroSize", {"--size", "0x10"}, "each side must be 1 to 16384"},
+    {"SizeBeyondLimit", {"--size", "16385x10"}, "each side must be 1 to 16384"},
+    {"MalformedFill", {"--fill", "1,2"}, "malformed fill"},
+    {"FramesWithoutPattern", {"--frames", "3"}, "needs a frame-number pattern"},
+    {"RangeBeyondFrames", {"--frames", "4", "--range", "2-4"}, "need 0 <= A <= B <= 3", "out.%d.png"},
+    {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
+    {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
+    {"InputNotAnImage", {"--input", "@/notes.txt"}, "cannot read input image"},
+    {"OutputFolderMissing", {}, "does not exist", "missing/out.png"},
+    {"FormatCannotHoldDepth", {"--depth", "32"}, ".png files cannot hold depth 32"},
+    {"UnknownFormat", {}, "unsupported output format", "out.bmp"},
+    {"PluginMissing", {"--plugin", "@/missing.so"}, "cannot load plug-in"},
+    {"PluginWithoutEntry", {"--plugin", ENTRYLESS_PLUGIN}, "lacks EffectMain"},
+    {"PluginCommandFails", {"--plugin", FAILING_PLUGIN}, "failed RENDER: PF_Err_OUT_OF_MEMORY (4)"},
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.label; }
+
+class BadInputs : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, OneLineStatusTwoNothingWritten) {
+    const BadInput& c = GetParam();
+    const std::string dir = freshDir(std::string("bad_") + c.label);
+    std::ofstream(dir + "/notes.txt") << "not an image\n";
+    std::vector<std::string> args = {"render", "-o", dir + "/" + c.output};
+    if (std::find(c.args.begin(), c.args.end(), "--size") == c.args.end()) args.insert(args.end(), {"--size", "16x9"});
+    for (std::string a : c.args) args.push_back(a.rfind("@", 0) == 0 ? dir + a.substr(1) : a);
+    const RunResult r = runTool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("brimvale: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(listDir(dir), std::vector<std::string>{"notes.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, BadInputs, testing::ValuesIn(kBadInputs),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(BadInputs, UsageErrorsOfTheCommandLineItself) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"render"}, {"render", "-o", "x.png", "--bogus"}, {"nosuch"}, {}}) {
+        const RunResult r = runTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
+    const std::string dir = freshDir("partial");
+    std::ofstream(dir + "/keep.png") << "earlier contents";
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+             {"--plugin", FAILING_PLUGIN}, {"--set", "opacity=101"}}) {
+        std::vector<std::string> args = {"render", "-o", dir + "/keep.png", "--size", "16x9"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(runTool(args).status, 2);
+        EXPECT_EQ(listDir(dir), std::vector<std::string>{"keep.png"});
+        std::ifstream f(dir + "/keep.png");
+        std::string contents;
+        std::getline(f, contents);
+        EXPECT_EQ(contents, "earlier contents");
+    }
+}
+
+}  // namespace
+}  // namespace brimvale::test

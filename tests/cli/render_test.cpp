@@ -1,0 +1,167 @@
+// The tool's renders against the engine's own, its listings, and exact 16-bit files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.h"
+#include "engine/render_frame.h"
+#include "image_io.h"
+
+namespace brimvale::test {
+namespace {
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 27;
+
+// Every kind of value in a user's units; the engine settings below are what
+// the host's conversions make of them.
+const std::vector<std::string> kSettings = {
+    "--size", "48x27", "--fill", "10,200,128,200",
+    "--set", "model=organic", "--set", "ramp shape=2", "--set", "Start Point=10%,20%",
+    "--set", "end point=40.25,25", "--set", "color a=#102030", "--set", "color b=200,100,0",
+    "--set", "midpoint=40", "--set", "curve=70", "--set", "infiltration=55", "--set", "scatter=60",
+    "--set", "scatter scale=33%", "--set", "scatter evolution=-135.5", "--set", "scatter random seed=12",
+    "--set", "color mood=-30", "--set", "blend mode=Overlay", "--set", "opacity=80"};
+
+RenderSettings engineSettings() {
+    constexpr float k = 0.003921569f;
+    RenderSettings s{};
+    s.model = 2;
+    s.rampShape = 2;
+    // 10% of 48 = 4.8 px -> 314573 in 16.16; 20% of 27 = 5.4 px -> 353894.
+    s.startX = 314573.0f * 0x1p-16f * (1.0f / 48.0f);
+    s.startY = 353894.0f * 0x1p-16f * (1.0f / 27.0f);
+    s.endX = 2637824.0f * 0x1p-16f * (1.0f / 48.0f);
+    s.endY = 1638400.0f * 0x1p-16f * (1.0f / 27.0f);
+    s.colorA = {16 * k, 32 * k, 48 * k};
+    s.colorB = {200 * k, 100 * k, 0 * k};
+    s.midpoint = static_cast<float>(40 * 0.01);
+    s.curve = static_cast<float>(70 * 0.01);
+    s.infiltration = static_cast<float>(55 * 0.01);
+    s.scatter = static_cast<float>(60 * 0.01);
+    s.scatterScale = static_cast<float>(33 * 0.01);
+    s.scatterEvolution = -8880128.0f * 2.6631614e-7f;  // -135.5 degrees
+    s.scatterSeed = 12.0f;
+    s.colorMood = static_cast<float>(-30 * 0.01);
+    s.blendMode = 2;
+    s.opacity = static_cast<float>(80 * 0.01);
+    s.width = kWidth;
+    s.height = kHeight;
+    return s;
+}
+
+// The engine's render over the fill, with the file values it should produce.
+template <class Pixel, class Channel>
+std::vector<double> engineFile(Pixel fill, double (*toFile)(Channel)) {
+    std::vector<Pixel> in(kWidth * kHeight, fill);
+    std::vector<Pixel> out(in.size());
+    const PixelBuffer inBuf{in.data(), kWidth * static_cast<int>(sizeof(Pixel)), kWidth, kHeight};
+    const PixelBuffer outBuf{out.data(), kWidth * static_cast<int>(sizeof(Pixel)), kWidth, kHeight};
+    renderFrame<Pixel>(inBuf, outBuf, engineSettings());
+    std::vector<double> file;
+    for (const Pixel& p : out)
+        for (Channel c : {p.red, p.green, p.blue, p.alpha}) file.push_back(toFile(c));
+    return file;
+}
+
+std::uint16_t to16(int byte) { return static_cast<std::uint16_t>(std::lround(byte * 32768.0 / 255.0)); }
+
+struct DepthCase {
+    const char* depth;
+    const char* file;
+};
+
+class RenderMatchesEngine : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
+    const std::string path = freshDir("engine") + "/" + GetParam().file;
+    std::vector<std::string> args = {"render", "-o", path, "--depth", GetParam().depth};
+    args.insert(args.end(), kSettings.begin(), kSettings.end());
+    const RunResult r = runTool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::vector<double> expected;
+    const std::string depth = GetParam().depth;
+    if (depth == "8") {
+        expected = engineFile<Pixel8, std::uint8_t>({200, 10, 200, 128}, [](std::uint8_t v) { return double(v); });
+    } else if (depth == "16") {
+        expected = engineFile<Pixel16, std::uint16_t>({to16(200), to16(10), to16(200), to16(128)}, [](std::uint16_t v) {
+            return std::floor((v * 65535.0 + 16384.0) / 32768.0);
+        });
+    } else {
+        expected = engineFile<PixelFloat, float>({200 / 255.0f, 10 / 255.0f, 200 / 255.0f, 128 / 255.0f},
+                                                 [](float v) { return double(v); });
+    }
+    const FilePixels file = readPixels(path);
+    EXPECT_EQ(file.bits, std::stoi(depth));
+    ASSERT_EQ(file.width, kWidth);
+    ASSERT_EQ(file.height, kHeight);
+    ASSERT_EQ(file.channels, 4);
+    EXPECT_EQ(file.values, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, RenderMatchesEngine,
+                         testing::Values(DepthCase{"8", "out.png"}, DepthCase{"16", "out.tif"},
+                                         DepthCase{"32", "out.exr"}),
+                         [](const auto& p) { return std::string("Depth") + p.param.depth; });
+
+TEST(Params, ListsSixteenParametersWithTheirDefaults) {
+    const RunResult r = runTool({"params"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Model", "Atmosphere"},       {"Color A", "25,35,80"},        {"Color B", "255,140,50"},
+        {"Ramp Shape", "Linear Ramp"}, {"Start Point", "50%,0%"},      {"End Point", "50%,100%"},
+        {"Midpoint", "50%"},           {"Curve", "50%"},               {"Infiltration", "50%"},
+        {"Scatter", "0%"},             {"Scatter Scale", "75%"},       {"Scatter Evolution", "0 degrees"},
+        {"Scatter Random Seed", "0"},  {"Color Mood", "0"},            {"Blend Mode", "Normal"},
+        {"Opacity", "100%"}};
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(r.out.substr(start, nl - start));
+    ASSERT_EQ(lines.size(), expected.size() + 1);  // a heading, then one line each
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // Columns: position, name, type, default, values.
+        const std::string& line = lines[i + 1];
+        EXPECT_EQ(std::stoi(line.substr(0, 4)), static_cast<int>(i + 1)) << line;
+        EXPECT_EQ(line.substr(4, expected[i].first.size()), expected[i].first) << line;
+        EXPECT_EQ(line.substr(33, expected[i].second.size() + 1), expected[i].second + " ") << line;
+    }
+}
+
+TEST(About, ShowsTheEffectsText) {
+    const RunResult r = runTool({"about"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Brimvale, v1.0\nGenerate natural-looking gradients inspired by atmosphere, plants, and minerals.\n");
+}
+
+TEST(SixteenBit, FileScalingInvertsExactly) {
+    for (std::uint32_t v = 0; v <= 32768; ++v) {
+        const std::uint16_t o = cli::bufferToFile16(static_cast<std::uint16_t>(v));
+        ASSERT_EQ(o, (v * 65535 + 16384) / 32768);
+        ASSERT_EQ(cli::fileToBuffer16(o), v);
+    }
+    for (int b = 0; b <= 255; ++b) ASSERT_EQ(cli::byteToBuffer16(static_cast<std::uint8_t>(b)), to16(b));
+}
+
+TEST(SixteenBit, FileThroughTheToolRoundTrips) {
+    // A 16-bit render read back as the input at opacity 0 is written out unchanged.
+    const std::string dir = freshDir("roundtrip");
+    RunResult r = runTool({"render", "-o", dir + "/a.png", "--depth", "16", "--size", "64x40", "--set", "scatter=90",
+                           "--set", "model=3", "--fill", "0,0,0,77"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = runTool({"render", "-o", dir + "/b.png", "--depth", "16", "--input", dir + "/a.png", "--set", "opacity=0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const FilePixels a = readPixels(dir + "/a.png");
+    const FilePixels b = readPixels(dir + "/b.png");
+    ASSERT_EQ(a.bits, 16);
+    EXPECT_EQ(b.width, 64);
+    EXPECT_EQ(a.values, b.values);
+}
+
+}  // namespace
+}  // namespace brimvale::test

@@ -1,0 +1,47 @@
+// A small host for the effect library: loads it with dlopen and drives it
+// through EffectMain alone, as a compositing host does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/effect_api.h"
+#include "image_io.h"
+#include "values.h"
+
+namespace brimvale::cli {
+
+class PluginHost {
+public:
+    // Loads the library and runs the global set-up. Throws UsageError when the
+    // library is missing, lacks EffectMain or refuses the set-up.
+    explicit PluginHost(const std::string& path);
+
+    // The about text as the effect writes it, carriage returns as new lines.
+    std::string about();
+
+    // Runs the parameter set-up once and returns what the effect declared.
+    const std::vector<ParamInfo>& params();
+
+    // Renders one frame. `values` holds one value per declared parameter, in
+    // order; `output` is written at its own size and depth, `input` (of the
+    // same depth) is handed over as it is.
+    void render(const std::vector<UserValue>& values, Image& input, Image& output);
+
+private:
+    using EntryPoint = PF_Err (*)(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*);
+
+    PF_Err call(PF_Cmd cmd, PF_OutData* out, PF_ParamDef** params, PF_LayerDef* output);
+    void check(PF_Err err, const char* command) const;
+
+    std::string path_;
+    EntryPoint entry_ = nullptr;
+    bool paramsReady_ = false;
+    std::vector<PF_ParamDef> defs_;  // positions 1 and up, as the effect added them
+    std::vector<ParamInfo> infos_;
+};
+
+// "PF_Err_OUT_OF_MEMORY (4)", or the bare code when it has no name.
+std::string errorName(PF_Err err);
+
+}  // namespace brimvale::cli
