@@ -1,5 +1,7 @@
 // Google Benchmark cases: the three scenarios on the fast and the literal
 // path, the memcpy floor, and scaling with frame size and thread count.
+// Every case records wall time and the CPU time of the whole process (all
+// threads): on a shared machine the CPU time is the steadier measure of work.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -61,7 +63,7 @@ void addScenario(const char* name, ScenarioFn scenario) {
     auto* b = benchmark::RegisterBenchmark(name, [scenario](benchmark::State& state) {
         renderScenario<Pixel, Literal>(state, scenario, kWidth, kHeight);
     });
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
     // The literal path takes seconds a frame: three single renders of it.
     if (Literal) {
         b->Repetitions(3)->Iterations(1);
@@ -75,7 +77,7 @@ const bool registered = [] {
     addScenario<Pixel8, false>("S1/fast", scenarioS1);
     addScenario<Pixel8, true>("S1/literal", scenarioS1);
     benchmark::RegisterBenchmark("memcpy", memcpyFloor)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(0.05);
+        ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10)->MinTime(0.05);
     addScenario<Pixel16, false>("S2/fast", scenarioS2);
     addScenario<Pixel16, true>("S2/literal", scenarioS2);
     addScenario<PixelFloat, false>("S3/fast", scenarioS3);
@@ -83,16 +85,18 @@ const bool registered = [] {
     return true;
 }();
 
+// Size scaling on one thread, so that the work per pixel is measured without
+// the OpenMP barrier's spinning; then the 4K frame on two threads.
 BENCHMARK(scaling)
     ->Name("scaling")
     ->ArgNames({"w", "h", "threads"})
-    ->Args({480, 270, 2})
-    ->Args({960, 540, 2})
-    ->Args({1920, 1080, 2})
-    ->Args({3840, 2160, 2})
-    ->Args({7680, 4320, 2})
+    ->Args({480, 270, 1})
+    ->Args({960, 540, 1})
+    ->Args({1920, 1080, 1})
     ->Args({3840, 2160, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->MinTime(0.05);
+    ->Args({7680, 4320, 1})
+    ->Args({3840, 2160, 2})
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(5)->MinTime(0.05);
 
 }  // namespace
 }  // namespace brimvale::bench
