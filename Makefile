@@ -4,7 +4,7 @@
         test-release test-asan test-fuzz test-tsan
 
 FUZZ_SECONDS ?= 600
-FUZZERS = render_frame effect_main
+FUZZERS = render_frame effect_main cli_values
 
 all: build
 
