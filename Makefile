@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build windows clean check fuzz \
+.PHONY: all deps demo test build windows clean check fuzz bench \
         test-release test-asan test-fuzz test-tsan
 
 FUZZ_SECONDS ?= 600
@@ -72,6 +72,17 @@ fuzz: deps
 	  echo "corpus: $$(ls build/fuzz-corpus/$$f | wc -l) files (log: build/fuzz-$$f.log)"; \
 	  [ $$rc -eq 0 ] || exit $$rc; \
 	done
+
+# The performance goals: every benchmark case of bench/ in one run (a few
+# minutes: the literal renderer takes seconds per 4K frame), then the table of
+# goals with the measured ratios, the memcpy floor, ImageMagick and, when the
+# command-line renderer is built, the end-to-end and peak-memory rows.
+BENCH_CLI ?= build/release/tools/brimvale
+bench: deps
+	@scripts/install-deps.sh bench
+	$(call preset,release)
+	@grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /Machine: /'
+	build/release/bench/bench_goals $(if $(wildcard $(BENCH_CLI)),--cli $(BENCH_CLI))
 
 clean:
 	rm -rf build out

@@ -7,7 +7,7 @@
 namespace brimvale {
 
 template <class Pixel>
-void renderFrame(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings) {
+void renderFrameLiteral(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings) {
     const std::int32_t width = output.width;
     const std::int32_t height = output.height;
     if (width < 1 || height < 1) return;
@@ -34,8 +34,8 @@ void renderFrame(const PixelBuffer& input, const PixelBuffer& output, const Rend
     }
 }
 
-template void renderFrame<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrame<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrame<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+template void renderFrameLiteral<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+template void renderFrameLiteral<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+template void renderFrameLiteral<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
 
 }  // namespace brimvale

@@ -17,4 +17,13 @@ extern template void renderFrame<Pixel8>(const PixelBuffer&, const PixelBuffer&,
 extern template void renderFrame<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
 extern template void renderFrame<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
 
+// The same frame computed pixel by pixel exactly as the models are written,
+// kept as the reference the fast path is tested and measured against.
+template <class Pixel>
+void renderFrameLiteral(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings);
+
+extern template void renderFrameLiteral<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+extern template void renderFrameLiteral<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+extern template void renderFrameLiteral<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+
 }  // namespace brimvale

@@ -102,10 +102,14 @@ Frame<Pixel> inputFrame(const GoldenCase& goldenCase) {
 }
 
 template <class Pixel>
-std::vector<unsigned char> render(const GoldenCase& goldenCase) {
+std::vector<unsigned char> render(const GoldenCase& goldenCase, RenderPath path) {
     Frame<Pixel> in = inputFrame<Pixel>(goldenCase);
     Frame<Pixel> out(goldenWidth, goldenHeight);
-    renderFrame<Pixel>(in.view(), out.view(), goldenCase.settings);
+    if (path == RenderPath::Literal) {
+        renderFrameLiteral<Pixel>(in.view(), out.view(), goldenCase.settings);
+    } else {
+        renderFrame<Pixel>(in.view(), out.view(), goldenCase.settings);
+    }
     return out.pixelBytes();
 }
 
@@ -144,15 +148,15 @@ std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase) {
     }
 }
 
-std::vector<unsigned char> renderGoldenCase(std::string_view name) {
+std::vector<unsigned char> renderGoldenCase(std::string_view name, RenderPath path) {
     const GoldenCase& c = goldenCase(name);
     switch (c.depth) {
         case Depth::Eight:
-            return render<Pixel8>(c);
+            return render<Pixel8>(c, path);
         case Depth::Sixteen:
-            return render<Pixel16>(c);
+            return render<Pixel16>(c, path);
         default:
-            return render<PixelFloat>(c);
+            return render<PixelFloat>(c, path);
     }
 }
 

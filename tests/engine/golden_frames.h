@@ -32,7 +32,12 @@ const GoldenCase& goldenCase(std::string_view name);
 // The case's input frame: tight rows, row 0 first.
 std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase);
 
-// The named case rendered through renderFrame: tight rows, row 0 first.
-std::vector<unsigned char> renderGoldenCase(std::string_view name);
+// Which renderer draws a golden case: renderFrame (the fast path) or
+// renderFrameLiteral (the per-pixel reference).
+enum class RenderPath { Fast, Literal };
+
+// The named case rendered through renderFrame or renderFrameLiteral: tight
+// rows, row 0 first.
+std::vector<unsigned char> renderGoldenCase(std::string_view name, RenderPath path = RenderPath::Fast);
 
 }  // namespace brimvale::test

@@ -60,7 +60,8 @@ TYPED_TEST(RenderFrameTest, EveryPixelIsTheModelColourAtItsCentre) {
         const RenderSettings s = frameSettings(w, h, model);
         Frame<Pixel> in(w, h), out(w, h);
         test::fillPattern(in, model);
-        renderFrame<Pixel>(in.view(), out.view(), s);
+        // The per-pixel reference; tests/fast holds renderFrame to it.
+        renderFrameLiteral<Pixel>(in.view(), out.view(), s);
         const float invW = 1.0f / static_cast<float>(w);
         const float invH = 1.0f / static_cast<float>(h);
         for (std::int32_t r = 0; r < h; ++r)

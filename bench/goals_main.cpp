@@ -1,0 +1,269 @@
+// Runs every benchmark case once (with its repetitions), then prints the table
+// of performance goals with the ratios measured in this run: medians of the
+// repetitions. Also times ImageMagick and, when given, the command-line
+// renderer as separate processes, and counts allocations during a render.
+//
+// Usage: bench_goals [--cli PATH-TO-BRIMVALE] [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <omp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/frame_fixture.h"
+#include "bench/scenarios.h"
+#include "engine/fast/render_fast.h"
+#include "engine/render_frame.h"
+
+// Every malloc of the process is counted, so that a render can be checked
+// for allocations (the OpenMP runtime's included).
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+static std::atomic<long> gAllocations{0};
+extern "C" void* malloc(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+
+namespace {
+
+using namespace brimvale;
+
+// The medians of one case: wall time and process CPU time, in ms.
+struct Median {
+    double wall = -1.0;
+    double cpu = -1.0;
+};
+
+// Keeps the medians of every case with repetitions.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, Median> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct Process {
+    double seconds = -1.0;  // median wall time, negative when it failed
+    long peakKiB = 0;       // largest resident set of the runs
+    int status = 0;
+};
+
+// Runs argv `runs` times; the median wall time and the peak resident memory.
+Process timeProcess(const std::vector<std::string>& args, int runs) {
+    Process result;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return result;
+        const auto end = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return result;
+        }
+        times.push_back(std::chrono::duration<double>(end - start).count());
+        result.peakKiB = std::max(result.peakKiB, usage.ru_maxrss);
+    }
+    std::sort(times.begin(), times.end());
+    result.seconds = times[times.size() / 2];
+    return result;
+}
+
+// Allocations made by one 4K render of each scenario, after a warm-up render
+// that lets the OpenMP runtime set up its threads.
+long allocationsPerRender() {
+    bench::FramePair<Pixel16> frames(3840, 2160);
+    long worst = 0;
+    for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
+        const RenderSettings s = scenario(3840, 2160);
+        renderFrame<Pixel16>(frames.input, frames.output, s);
+        const long before = gAllocations.load();
+        renderFrame<Pixel16>(frames.input, frames.output, s);
+        worst = std::max(worst, gAllocations.load() - before);
+    }
+    return worst;
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// What two threads can gain on this machine right now: the wall time of a
+// fixed amount of pure arithmetic on one thread over that on two. Below 2
+// when other processes hold the processors.
+double parallelCapacity() {
+    auto run = [](int threads) {
+        const auto start = std::chrono::steady_clock::now();
+        double sink = 0.0;
+#pragma omp parallel for schedule(static) num_threads(threads) reduction(+ : sink)
+        for (int part = 0; part < 2; ++part) {
+            double a = 0.0;
+            for (long i = 0; i < 100000000; ++i) a += static_cast<double>(i) * 1e-9;
+            sink += a;
+        }
+        benchmark::DoNotOptimize(sink);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (int k = 0; k < 3; ++k) ratios.push_back(run(1) / run(2));
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[1];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string cli;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cli") == 0 && i + 1 < argc) {
+            cli = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+
+    MedianCollector collector;
+    collector.SetOutputStream(&std::cerr);
+    collector.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    auto& m = collector.medians;
+    // The median of the case whose name starts with `prefix` (Google Benchmark
+    // appends the options it ran with).
+    auto get = [&](const std::string& prefix) {
+        for (const auto& [name, median] : m) {
+            if (name.compare(0, prefix.size(), prefix) == 0 &&
+                (name.size() == prefix.size() || name[prefix.size()] == '/')) {
+                return median;
+            }
+        }
+        return Median{};
+    };
+
+    char dir[] = "/tmp/brimvale-bench-XXXXXX";
+    const bool haveDir = mkdtemp(dir) != nullptr;
+    const std::string magickOut = std::string(dir) + "/magick.png";
+    const Process magick =
+        haveDir ? timeProcess({"convert", "-size", "1920x1080", "gradient:#ff8c32-#192350", magickOut}, 5) : Process{};
+    Process brimvale;
+    if (!cli.empty() && haveDir) brimvale = timeProcess({cli, "render", "-o", std::string(dir) + "/cli.png"}, 5);
+    const long allocations = allocationsPerRender();
+    const double capacity = parallelCapacity();
+
+    const Median s1 = get("S1/fast"), s1l = get("S1/literal"), mem = get("memcpy");
+    const Median s2 = get("S2/fast"), s2l = get("S2/literal");
+    const Median s3 = get("S3/fast"), s3l = get("S3/literal");
+    const char* sizes[] = {"480/270", "960/540", "1920/1080", "3840/2160", "7680/4320"};
+    const double pixels[] = {480.0 * 270, 960.0 * 540, 1920.0 * 1080, 3840.0 * 2160, 7680.0 * 4320};
+    double nsPerPixel[5];
+    double lo = 1e30, hi = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const std::string size = sizes[i];
+        const Median t = get("scaling/w:" + size.substr(0, size.find('/')) + "/h:" + size.substr(size.find('/') + 1) +
+                             "/threads:1");
+        nsPerPixel[i] = t.cpu * 1e6 / pixels[i];
+        lo = std::min(lo, nsPerPixel[i]);
+        hi = std::max(hi, nsPerPixel[i]);
+    }
+    const Median one = get("scaling/w:3840/h:2160/threads:1");
+    const Median two = get("scaling/w:3840/h:2160/threads:2");
+
+    double load[3] = {0, 0, 0};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
+        std::fclose(f);
+    }
+    std::printf("\nVector kernels: %s; %d threads; load average %.2f over the last 5 minutes.\n", fast::kernelTarget(),
+                omp_get_max_threads(), load[1]);
+    std::printf("Medians of the repetitions of one run, 3840 x 2160 unless stated. Ratios of work use the CPU time\n"
+                "of the whole process (all threads); wall times in brackets.\n\n");
+    std::printf("| scenario | goal | measured | result |\n|---|---|---|---|\n");
+    auto scenarioRow = [&](const char* title, const char* goal, const Median& fastT, const Median& literal,
+                           double target) {
+        const double ratio = literal.cpu / fastT.cpu;
+        std::printf("| %s | %s | fast %.1f ms CPU (%.1f ms wall), literal %.0f ms CPU (%.0f ms wall): %.1fx (wall %.1fx) "
+                    "| %s",
+                    title, goal, fastT.cpu, fastT.wall, literal.cpu, literal.wall, ratio, literal.wall / fastT.wall,
+                    verdict(ratio >= target));
+    };
+    scenarioRow("S1 Atmosphere, linear, no scatter, 8-bit", ">= 20x literal; <= 4x memcpy", s1, s1l, 20.0);
+    std::printf("; memcpy %.2f ms wall: fast %.1fx of it, %s |\n", mem.wall, s1.wall / mem.wall,
+                verdict(s1.wall / mem.wall <= 4.0));
+    scenarioRow("S2 Organic, radial, scatter, 16-bit", ">= 50x literal", s2, s2l, 50.0);
+    std::printf(" |\n");
+    scenarioRow("S3 Mineral, linear, scatter, float", ">= 50x literal", s3, s3l, 50.0);
+    std::printf(" |\n");
+    if (magick.seconds < 0) {
+        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | ImageMagick not available | not measured |\n");
+    } else if (brimvale.seconds < 0) {
+        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | ImageMagick %.0f ms; brimvale CLI not available%s | "
+                    "not measured |\n",
+                    magick.seconds * 1e3, cli.empty() ? "" : " (render failed)");
+    } else {
+        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | brimvale %.0f ms, ImageMagick %.0f ms wall, "
+                    "medians of 5: ImageMagick takes %.2fx brimvale's time | %s |\n",
+                    brimvale.seconds * 1e3, magick.seconds * 1e3, magick.seconds / brimvale.seconds,
+                    verdict(brimvale.seconds < magick.seconds));
+    }
+    std::printf("| scaling, size | linear in pixels, 480 x 270 to 7680 x 4320 | one thread, CPU ns per pixel:");
+    for (int i = 0; i < 5; ++i) std::printf(" %s %.2f%s", sizes[i], nsPerPixel[i], i < 4 ? "," : "");
+    std::printf(" (largest / smallest %.2f) | %s |\n", hi / lo, verdict(hi / lo <= 1.25));
+    std::printf("| scaling, threads | 2 threads >= 1.8x one | wall: 1 thread %.1f ms, 2 threads %.1f ms: %.2fx; a pure "
+                "arithmetic loop gains %.2fx on this machine now | %s |\n",
+                one.wall, two.wall, one.wall / two.wall, capacity, verdict(one.wall / two.wall >= 1.8));
+    std::printf("| memory, render | no allocation per pixel | %ld allocations in a whole 4K render | %s |\n", allocations,
+                verdict(allocations == 0));
+    if (brimvale.seconds < 0) {
+        std::printf("| memory, CLI | peak <= two frames + 32 MiB | brimvale CLI not available | not measured |\n");
+    } else {
+        const double limitMiB = 2.0 * 1920 * 1080 * 4 / 1048576.0 + 32.0;
+        std::printf("| memory, CLI | peak <= two frames + 32 MiB (%.1f MiB) | peak resident %.1f MiB | %s |\n", limitMiB,
+                    static_cast<double>(brimvale.peakKiB) / 1024.0,
+                    verdict(static_cast<double>(brimvale.peakKiB) / 1024.0 <= limitMiB));
+    }
+    if (haveDir) {
+        std::remove(magickOut.c_str());
+        std::remove((std::string(dir) + "/cli.png").c_str());
+        rmdir(dir);
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+// The fast renderer against the literal one over many random settings: every
+// model, ramp, blend mode and depth, scatter on and off, odd sizes and padded
+// rows. Reports the worst difference it saw.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "bench/scenarios.h"
+#include "engine/render_frame.h"
+
+namespace brimvale {
+namespace {
+
+// Worst differences per depth, over every frame compared.
+struct Tally {
+    long pixels = 0;
+    long differing = 0;  // pixels with any channel different
+    double worst = 0.0;  // largest channel difference (code values or float)
+    bool alphaChanged = false;
+};
+
+float channelValue(std::uint8_t v) { return v; }
+float channelValue(std::uint16_t v) { return v; }
+float channelValue(float v) { return v; }
+
+template <class Pixel>
+struct Frames {
+    std::vector<unsigned char> in, literal, fast;
+    PixelBuffer inBuf, literalBuf, fastBuf;
+};
+
+template <class Pixel>
+Frames<Pixel> makeFrames(std::int32_t w, std::int32_t h, std::int32_t padPixels, std::mt19937& rng) {
+    Frames<Pixel> f;
+    const std::int32_t rowBytes = (w + padPixels) * static_cast<std::int32_t>(sizeof(Pixel));
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h);
+    f.in.resize(bytes);
+    f.literal.assign(bytes, 0xAB);
+    f.fast.assign(bytes, 0xAB);
+    std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
+    std::uniform_int_distribution<int> byte(0, 255), half(0, 32768);
+    for (std::int32_t r = 0; r < h; ++r) {
+        auto* row = reinterpret_cast<Pixel*>(f.in.data() + static_cast<std::size_t>(r) * rowBytes);
+        for (std::int32_t c = 0; c < w; ++c) {
+            if constexpr (sizeof(Pixel) == 4) {
+                row[c] = {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                          static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))};
+            } else if constexpr (sizeof(Pixel) == 8) {
+                row[c] = {static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng)),
+                          static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng))};
+            } else {
+                row[c] = {unit(rng), unit(rng), unit(rng), unit(rng)};
+            }
+        }
+    }
+    f.inBuf = {f.in.data(), rowBytes, w, h};
+    f.literalBuf = {f.literal.data(), rowBytes, w, h};
+    f.fastBuf = {f.fast.data(), rowBytes, w, h};
+    return f;
+}
+
+template <class Pixel>
+void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng, Tally& tally) {
+    Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
+    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
+    renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        const Pixel* a = rowPointer<Pixel>(f.literalBuf, r);
+        const Pixel* b = rowPointer<Pixel>(f.fastBuf, r);
+        for (std::int32_t c = 0; c < s.width; ++c) {
+            ++tally.pixels;
+            tally.alphaChanged |= std::memcmp(&a[c].alpha, &b[c].alpha, sizeof(a[c].alpha)) != 0;
+            const double d[3] = {std::fabs(double(channelValue(a[c].red)) - channelValue(b[c].red)),
+                                 std::fabs(double(channelValue(a[c].green)) - channelValue(b[c].green)),
+                                 std::fabs(double(channelValue(a[c].blue)) - channelValue(b[c].blue))};
+            const double worst = std::fmax(d[0], std::fmax(d[1], d[2]));
+            if (std::memcmp(&a[c], &b[c], sizeof(Pixel)) != 0) ++tally.differing;
+            tally.worst = std::fmax(tally.worst, worst);
+        }
+    }
+    // The padding after each row is never written.
+    const std::size_t rowBytes = static_cast<std::size_t>(f.fastBuf.rowBytes);
+    const std::size_t used = static_cast<std::size_t>(s.width) * sizeof(Pixel);
+    for (std::size_t off = 0; off < f.fast.size(); off += rowBytes) {
+        for (std::size_t k = used; k < rowBytes; ++k) ASSERT_EQ(f.fast[off + k], 0xAB);
+    }
+}
+
+RenderSettings randomSettings(std::mt19937& rng) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> point(-0.3f, 1.3f);
+    std::uniform_int_distribution<int> byte(0, 255), size(1, 75), pick(0, 9);
+    auto channel = [&] { return static_cast<float>(byte(rng)) * 0.003921569f; };
+    RenderSettings s = bench::defaultSettings(size(rng), size(rng));
+    // Mostly the three models, ramps and blend modes; now and then a fallback value.
+    s.model = pick(rng) == 0 ? 4 : 1 + pick(rng) % 3;
+    s.rampShape = pick(rng) == 0 ? 0 : 1 + pick(rng) % 2;
+    s.blendMode = pick(rng) == 0 ? 0 : 1 + pick(rng) % 3;
+    s.startX = point(rng);
+    s.startY = point(rng);
+    s.endX = point(rng);
+    s.endY = point(rng);
+    s.colorA = {channel(), channel(), channel()};
+    s.colorB = {channel(), channel(), channel()};
+    s.midpoint = unit(rng);
+    s.curve = pick(rng) == 0 ? 0.0f : unit(rng);
+    s.infiltration = pick(rng) < 2 ? 0.5f : unit(rng);
+    s.scatter = pick(rng) < 3 ? 0.0f : unit(rng);
+    s.scatterScale = unit(rng);
+    s.scatterEvolution = (unit(rng) - 0.5f) * 25.0f;
+    s.scatterSeed = std::floor(unit(rng) * 10000.0f);
+    s.colorMood = unit(rng) * 2.0f - 1.0f;
+    s.opacity = pick(rng) < 5 ? 1.0f : unit(rng);
+    return s;
+}
+
+void report(const char* depth, const Tally& t) {
+    std::printf("%-6s %ld pixels, %ld differ (%.4f%%), worst channel difference %g\n", depth, t.pixels,
+                t.differing, 100.0 * double(t.differing) / double(t.pixels), t.worst);
+}
+
+TEST(Fidelity, FastMatchesLiteralOverRandomSettings) {
+    std::mt19937 rng(20261216);
+    std::uniform_int_distribution<int> pad(0, 3);
+    Tally t8, t16, tf;
+    for (int trial = 0; trial < 250; ++trial) {
+        const RenderSettings s = randomSettings(rng);
+        compare<Pixel8>(s, pad(rng), rng, t8);
+        compare<Pixel16>(s, pad(rng), rng, t16);
+        compare<PixelFloat>(s, pad(rng), rng, tf);
+    }
+    // The benchmark scenarios at a reduced size, each in all three depths.
+    for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
+        const RenderSettings s = scenario(481, 271);
+        compare<Pixel8>(s, 1, rng, t8);
+        compare<Pixel16>(s, 0, rng, t16);
+        compare<PixelFloat>(s, 2, rng, tf);
+    }
+    report("8-bit", t8);
+    report("16-bit", t16);
+    report("float", tf);
+    for (const Tally* t : {&t8, &t16, &tf}) EXPECT_FALSE(t->alphaChanged);
+    EXPECT_LE(t8.worst, 1.0);
+    EXPECT_LE(t16.worst, 1.0);
+    EXPECT_LE(tf.worst, 1e-5);
+    EXPECT_LE(double(t8.differing), 0.001 * double(t8.pixels));
+    EXPECT_LE(double(t16.differing), 0.001 * double(t16.pixels));
+}
+
+// Settings outside the fast kernels' domain render through the literal path.
+TEST(Fidelity, OutOfDomainSettingsAreExact) {
+    std::mt19937 rng(5);
+    RenderSettings s = bench::scenarioS2(33, 17);
+    Tally t;
+    for (float curve : {-0.5f, 1.5f, NAN}) {
+        s.curve = curve;
+        compare<PixelFloat>(s, 1, rng, t);
+    }
+    s.curve = 0.5f;
+    s.scatterSeed = INFINITY;
+    compare<Pixel16>(s, 1, rng, t);
+    EXPECT_EQ(t.differing, 0);
+}
+
+}  // namespace
+}  // namespace brimvale
