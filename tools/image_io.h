@@ -18,23 +18,28 @@ struct Image {
     std::vector<unsigned char> data;
 };
 
-std::int32_t pixelBytes(Depth depth);
+inline std::int32_t pixelBytes(Depth depth) {
+    return depth == Depth::U8 ? 4 : (depth == Depth::U16 ? 8 : 16);
+}
 inline std::int32_t rowBytes(const Image& image) { return image.width * pixelBytes(image.depth); }
 
 // A frame filled with one 8-bit colour (alpha, red, green, blue), converted
 // to the depth as an 8-bit file is.
 Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4]);
 
-// Reads an image file into a buffer of `depth`. Throws UsageError when the
-// file cannot be read or is larger than the tool accepts.
+// Reads an image file into a buffer of `depth`, through the image module.
+// Throws UsageError when the file cannot be read or is larger than the tool
+// accepts, std::runtime_error when the module cannot be loaded.
 Image readImage(const std::string& path, Depth depth);
 
 // Refuses, with a UsageError, an output whose format cannot hold `depth`
-// or whose folder cannot be written.
+// or whose folder cannot be written. Loads the image module now when the
+// format needs it, so that a broken install fails before any render.
 void checkOutput(const std::string& path, Depth depth);
 
 // Writes the frame under a temporary name in the same folder and renames it
-// into place when complete. Throws std::runtime_error on failure, leaving
+// into place when complete: PNG directly, other formats through the image
+// module. Throws std::runtime_error on failure, leaving
 // neither a partial file nor a changed existing one.
 void writeImage(const std::string& path, const Image& image);
 

@@ -30,13 +30,15 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-RunResult runTool(const std::vector<std::string>& args) {
+RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     static int counter = 0;
     // Test processes run side by side: the process id keeps their files apart.
     const std::string base =
         std::string(TEST_WORK_DIR) + "/run" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     std::filesystem::create_directories(TEST_WORK_DIR);
-    std::string command = shellQuoted(BRIMVALE_BIN);
+    std::string command = "env";
+    for (const std::string& e : env) command += ' ' + shellQuoted(e);
+    command += ' ' + shellQuoted(BRIMVALE_BIN);
     for (const std::string& a : args) {
         command += ' ';
         command += shellQuoted(a);

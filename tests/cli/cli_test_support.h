@@ -12,8 +12,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs brimvale with `args` (no shell involved in the arguments' meaning).
-RunResult runTool(const std::vector<std::string>& args);
+// Runs brimvale with `args` (no shell involved in the arguments' meaning),
+// with `env` ("NAME=VALUE" each) added to its environment.
+RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // A fresh, empty folder for one test.
 std::string freshDir(const std::string& name);

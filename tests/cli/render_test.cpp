@@ -70,6 +70,7 @@ std::vector<double> engineFile(Pixel fill, double (*toFile)(Channel)) {
 std::uint16_t to16(int byte) { return static_cast<std::uint16_t>(std::lround(byte * 32768.0 / 255.0)); }
 
 struct DepthCase {
+    const char* label;
     const char* depth;
     const char* file;
 };
@@ -104,9 +105,10 @@ TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RenderMatchesEngine,
-                         testing::Values(DepthCase{"8", "out.png"}, DepthCase{"16", "out.tif"},
-                                         DepthCase{"32", "out.exr"}),
-                         [](const auto& p) { return std::string("Depth") + p.param.depth; });
+                         testing::Values(DepthCase{"Depth8", "8", "out.png"}, DepthCase{"Depth16", "16", "out.tif"},
+                                         DepthCase{"Depth16Png", "16", "out.png"},
+                                         DepthCase{"Depth32", "32", "out.exr"}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Params, ListsSixteenParametersWithTheirDefaults) {
     const RunResult r = runTool({"params"});
