@@ -37,16 +37,7 @@ inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
 }
 
 #include "engine/fast/cells_portable-inl.h"
-// The span arrays are written for the first n elements and read for the same
-// n; GCC cannot follow that through the calls and warns.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include "engine/fast/span_kernels-inl.h"
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace portable
 

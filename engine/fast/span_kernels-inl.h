@@ -9,6 +9,13 @@
 // Needs: <cmath>, <cstdint>, <cstddef>, <initializer_list>, <type_traits>, engine/composite.h,
 // engine/fast/cell_table.h, engine/pixel_buffer.h, engine/smootherstep.h.
 
+// The span arrays are written for the first n elements and read for the same
+// n; GCC cannot follow that through the calls and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 using fast::FramePlan;
 using fast::kSpan;
 using fast::ScatterWeights;
@@ -442,3 +449,7 @@ void renderFramePlanned(const PixelBuffer& input, const PixelBuffer& output, con
         }
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
