@@ -1,25 +1,44 @@
-// The suite broker and the two suites Brimvale acquires through it.
+// The suite broker and the two suites Brimvale acquires through it. Every
+// table is declared whole, in the host's order; entries the effect never
+// calls are slots of one opaque type (a pointer each).
 #pragma once
 
 #include "pixel_world.h"
 
-typedef A_long SPErr;
+// A host function this layer does not describe: never called, only counted.
+typedef void (*UnusedHostCallback)(void);
+
+typedef int SPErr;
+typedef int SPBoolean;  // on Windows the broker's boolean is an int
 
 struct SPBasicSuite {
-    SPErr (*AcquireSuite)(const char* name, A_long version, const void** suite);
-    SPErr (*ReleaseSuite)(const char* name, A_long version);
+    SPErr (*AcquireSuite)(const char* name, int version, const void** suite);
+    SPErr (*ReleaseSuite)(const char* name, int version);
+    UnusedHostCallback IsEqual;
+    UnusedHostCallback AllocateBlock;
+    UnusedHostCallback FreeBlock;
+    UnusedHostCallback ReallocateBlock;
+    UnusedHostCallback Undefined;
 };
 
 inline constexpr char kPFANSISuite[] = "PF ANSI Suite";
-inline constexpr A_long kPFANSISuiteVersion1 = 1;
+inline constexpr int kPFANSISuiteVersion1 = 1;
 
+// The C library through the host: fifteen maths functions, the two string
+// functions, then the inverse sine and cosine.
 struct PF_ANSICallbacksSuite1 {
-    A_long (*sprintf)(A_char* buffer, const A_char* format, ...);
+    UnusedHostCallback maths[15];
+    int (*sprintf)(A_char* buffer, const A_char* format, ...);
+    A_char* (*strcpy)(A_char* dest, const A_char* src);
+    UnusedHostCallback asin;
+    UnusedHostCallback acos;
 };
 
 inline constexpr char kPFWorldSuite[] = "PF World Suite";
-inline constexpr A_long kPFWorldSuiteVersion2 = 2;
+inline constexpr int kPFWorldSuiteVersion2 = 2;
 
 struct PF_WorldSuite2 {
+    UnusedHostCallback PF_NewWorld;
+    UnusedHostCallback PF_DisposeWorld;
     PF_Err (*PF_GetPixelFormat)(const PF_EffectWorld* world, PF_PixelFormat* pixel_format);
 };

@@ -1,5 +1,7 @@
 // Parameter definitions: what the effect hands to add_param and what the
-// host hands back, per position, at render time.
+// host hands back, per position, at render time. Only the kinds of
+// parameter the effect declares are spelled out; the host's other kinds are
+// all smaller than a layer, which sets the size of the union.
 #pragma once
 
 #include "pixel_world.h"
@@ -28,14 +30,14 @@ enum : A_short {
 
 typedef A_long PF_ParamFlags;
 typedef A_long PF_ParamUIFlags;
+typedef A_long PF_ChangeFlags;
 typedef A_u_long PF_FSliderFlags;
 
 struct PF_PopupDef {
-    A_long value;  // counted from 1
+    PF_ParamValue value;  // counted from 1
     A_short num_choices;
     A_short dephault;
     union {
-        A_long id;
         const A_char* namesptr;  // choices separated by '|'
     } u;
 };
@@ -46,10 +48,11 @@ struct PF_ColorDef {
 };
 
 struct PF_PointDef {
-    PF_Fixed x_value;
+    PF_Fixed x_value;  // pixels
     PF_Fixed y_value;
+    A_char reserved[3];
     PF_Boolean restrict_bounds;
-    PF_Fixed x_dephault;
+    PF_Fixed x_dephault;  // percent of the layer's size
     PF_Fixed y_dephault;
 };
 
@@ -63,38 +66,41 @@ struct PF_AngleDef {
 struct PF_FloatSliderDef {
     PF_FpLong value;
     PF_FpLong phase;
-    A_char value_desc[PF_MAX_NAME_LEN + 1];
+    A_char value_desc[PF_MAX_PARAM_DESCRIPTION_LEN + 1];
     PF_FpShort valid_min;
     PF_FpShort valid_max;
     PF_FpShort slider_min;
     PF_FpShort slider_max;
     PF_FpShort dephault;
     A_short precision;
-    A_short display_flags;
+    PF_ValueDisplayFlags display_flags;
     PF_FSliderFlags fs_flags;
     PF_FpShort curve_tolerance;
+    PF_Boolean useExponent;  // read by the second host application only
+    PF_FpShort exponent;
 };
 
 union PF_ParamDefUnion {
     PF_LayerDef ld;
-    PF_PopupDef pd;
+    PF_AngleDef ad;
     PF_ColorDef cd;
     PF_PointDef td;
-    PF_AngleDef ad;
+    PF_PopupDef pd;
     PF_FloatSliderDef fs_d;
 };
 
 struct PF_ParamDef {
     union {
         A_long id;  // disk id
-        A_long change_flags;
+        PF_ChangeFlags change_flags;
     } uu;
     PF_ParamUIFlags ui_flags;
     A_short ui_width;
     A_short ui_height;
     PF_ParamType param_type;
-    A_char name[PF_MAX_NAME_LEN + 1];
+    A_char name[PF_MAX_EFFECT_PARAM_NAME_LEN + 1];
     PF_ParamFlags flags;
+    A_long unused;
     PF_ParamDefUnion u;
 };
 typedef PF_ParamDef* PF_ParamDefPtr;

@@ -1,5 +1,9 @@
-// Scalar types, result codes, command codes and flag words of the host's
-// effect API, as far as Brimvale uses them.
+// Scalar types, result codes, command codes, flag words and small records of
+// the host's effect API. The figures (values, sizes, member order) are those
+// of the host's published API; host/layout_check.cpp states them as numbers.
+// A_long is 32 bits on every platform the host runs on, Windows included,
+// and no record here uses the C type long, so 64-bit Windows (LLP64) and
+// Linux x86-64 (LP64) lay every record out the same way.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +14,34 @@ typedef std::int16_t A_short;
 typedef std::uint16_t A_u_short;
 typedef std::int32_t A_long;
 typedef std::uint32_t A_u_long;
-typedef A_u_char PF_Boolean;
+typedef double A_FpLong;
+typedef float A_FpShort;
+typedef A_long A_Err;
 
-typedef A_long PF_Fixed;  // 16.16 fixed point
-typedef double PF_FpLong;
-typedef float PF_FpShort;
+typedef A_long PF_Fixed;   // 16.16 fixed point
+typedef A_char PF_Boolean;  // one byte, as the Windows host declares it
+typedef A_FpLong PF_FpLong;
+typedef A_FpShort PF_FpShort;
+typedef void** PF_Handle;   // host memory, never allocated by this effect
+typedef A_long PF_ParamValue;
+
+// Opaque to the effect: handed back to the host's callbacks unchanged.
+typedef struct PF_ProgressInfo* PF_ProgPtr;
+
+struct PF_Point {
+    A_long h, v;
+};
+struct PF_LRect {
+    A_long left, top, right, bottom;
+};
+typedef PF_LRect PF_Rect;
+struct PF_RationalScale {
+    A_long num;
+    A_u_long den;
+};
+struct PF_SpecVersion {
+    A_short major, minor;
+};
 
 typedef A_long PF_Err;
 enum : A_long {
@@ -27,6 +54,7 @@ enum : A_long {
     PF_Err_BAD_CALLBACK_PARAM = 516,
 };
 
+// Command codes are positions in the host's command list; 2 is unused.
 typedef A_long PF_Cmd;
 enum : A_long {
     PF_Cmd_ABOUT = 0,
@@ -58,6 +86,11 @@ enum : A_long {
     PF_OutFlag2_SUPPORTS_THREADED_RENDERING = 1 << 27,
 };
 
+typedef A_long PF_InFlags;
+typedef A_long PF_Quality;
+typedef A_long PF_Field;
+
+typedef A_long PF_Stage;
 enum : A_long {
     PF_Stage_DEVELOP = 0,
     PF_Stage_ALPHA = 1,
@@ -66,14 +99,18 @@ enum : A_long {
 };
 
 // The packed effect version the host reads from my_version and the resource:
-// build in bits 0-8, stage 9-10, fix level 11-14, minor 15-18, major 19-21.
+// build in bits 0-8, stage 9-10, fix level 11-14, minor 15-18, the low three
+// bits of major 19-21 and its next four bits 26-29.
 constexpr A_u_long PF_VERSION(A_u_long vers, A_u_long subvers, A_u_long bugvers, A_u_long stage,
                               A_u_long build) {
-    return ((vers & 0x7u) << 19) | ((subvers & 0xFu) << 15) | ((bugvers & 0xFu) << 11) |
-           ((stage & 0x3u) << 9) | (build & 0x1FFu);
+    return (((vers >> 3) & 0xFu) << 26) | ((vers & 0x7u) << 19) | ((subvers & 0xFu) << 15) |
+           ((bugvers & 0xFu) << 11) | ((stage & 0x3u) << 9) | (build & 0x1FFu);
 }
 
+// Text buffers hold this many characters and a terminating zero.
 enum : A_long {
-    PF_MAX_NAME_LEN = 31,
+    PF_MAX_EFFECT_NAME_LEN = 31,
+    PF_MAX_EFFECT_PARAM_NAME_LEN = 31,
+    PF_MAX_PARAM_DESCRIPTION_LEN = 31,
     PF_MAX_EFFECT_MSG_LEN = 255,
 };

@@ -119,10 +119,11 @@ class PluginDataEntry : public testing::TestWithParam<PF_Err> {};
 TEST_P(PluginDataEntry, CallsTheCallbackOnceAndReturnsItsResult) {
     registration = Registration{};
     registration.result = GetParam();
-    int token = 0;
-    EXPECT_EQ(plugin().pluginDataEntry(&token, &recordRegistration, nullptr, "host", "1.0"), GetParam());
+    int hostData = 0;  // whatever the host's registration pointer points at
+    const auto token = reinterpret_cast<PF_PluginDataPtr>(&hostData);
+    EXPECT_EQ(plugin().pluginDataEntry(token, &recordRegistration, nullptr, "host", "1.0"), GetParam());
     EXPECT_EQ(registration.calls, 1);
-    EXPECT_EQ(registration.ptr, &token);
+    EXPECT_EQ(registration.ptr, token);
     EXPECT_EQ(registration.node, "Brimvale");
     EXPECT_EQ(registration.match, "Quill_Brimvale");
     EXPECT_EQ(registration.category, "Generate");

@@ -89,12 +89,13 @@ PF_Err recordRegistration(PF_PluginDataPtr ptr, const A_u_char* name, const A_u_
 }
 
 int registerCheck() {
-    int token = 0;
-    const PF_Err err = plugin().pluginDataEntry(&token, recordRegistration, nullptr, "Stand-in", "1.0");
+    int hostData = 0;  // whatever the host's registration pointer points at
+    const auto token = reinterpret_cast<PF_PluginDataPtr>(&hostData);
+    const PF_Err err = plugin().pluginDataEntry(token, recordRegistration, nullptr, "Stand-in", "1.0");
     const Registration& r = registration;
     check(err == 7, "PluginDataEntryFunction returns the callback's result, got " + std::to_string(err));
     check(r.calls == 1, "registration callback called once, got " + std::to_string(r.calls));
-    check(r.ptr == &token, "registration pointer passed through");
+    check(r.ptr == token, "registration pointer passed through");
     check(r.name == "Brimvale" && r.matchName == "Quill_Brimvale", "names: " + r.name + ", " + r.matchName);
     check(r.category == "Generate" && r.entryPoint == "EffectMain", "category/entry: " + r.category + ", " + r.entryPoint);
     check(r.kind == 0x65464B54 && r.major == 13 && r.minor == 28 && r.reserved == 8, "kind, API version, reserved");
