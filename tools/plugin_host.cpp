@@ -2,95 +2,29 @@
 
 #include <dlfcn.h>
 
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+
+#include "host_sim/poison.h"
+#include "host_sim/stand_ins.h"
 
 namespace brimvale::cli {
 
 namespace {
 
-// The suite broker's answer for a suite it does not have ('S!Fd').
-constexpr SPErr kSuiteNotFound = 0x53214664;
 // Our own application code; only Premiere's 'PrMr' changes the effect's behaviour.
 constexpr A_long kApplicationId = 0x4276436C;  // 'BvCl'
-// The ANSI suite's sprintf is not told the buffer size; the only buffer the
-// effect writes through it is return_msg.
-constexpr std::size_t kMessageBytes = PF_MAX_EFFECT_MSG_LEN + 1;
 
-PF_PixelFormat activeFormat = PF_PixelFormat_INVALID;
-
-A_long ansiSprintf(A_char* buffer, const A_char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, kMessageBytes, format, args);
-    va_end(args);
-    return n;
-}
-
-A_char* ansiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
-
-PF_Err getPixelFormat(const PF_EffectWorld* /*world*/, PF_PixelFormat* format) {
-    // Input and output of one render always share the depth.
-    *format = activeFormat;
-    return PF_Err_NONE;
-}
-
-PF_ANSICallbacksSuite1 ansiSuite = [] {
-    PF_ANSICallbacksSuite1 s{};
-    s.sprintf = ansiSprintf;
-    return s;
-}();
-
-PF_WorldSuite2 worldSuite = [] {
-    PF_WorldSuite2 s{};
-    s.PF_GetPixelFormat = getPixelFormat;
-    return s;
-}();
-
-SPErr acquireSuite(const char* name, A_long version, const void** suite) {
-    if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) {
-        *suite = &ansiSuite;
-        return 0;
-    }
-    if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) {
-        *suite = &worldSuite;
-        return 0;
-    }
-    *suite = nullptr;
-    return kSuiteNotFound;
-}
-
-SPErr releaseSuite(const char* /*name*/, A_long /*version*/) { return 0; }
-
-SPBasicSuite basicSuite = [] {
-    SPBasicSuite s{};
-    s.AcquireSuite = acquireSuite;
-    s.ReleaseSuite = releaseSuite;
-    return s;
-}();
-
-PF_UtilCallbacks utilCallbacks = [] {
-    PF_UtilCallbacks u{};
-    u.ansi.strcpy = ansiStrcpy;
-    return u;
-}();
-
-// Collects the definitions of one parameter set-up; the effect reference the
-// effect passes back to add_param points here.
-struct ParamCollector {
-    std::vector<PF_ParamDef> defs;
+// The records of one command, made afresh for each: nothing of a command
+// outlives it, so this host keeps no state between calls. Suites come from
+// the stand-in broker, which needs no host behind it; the effect reference
+// points at the recorder of parameter definitions.
+struct Command {
+    hostsim::ParamRecorder recorder;
+    hostsim::HostRecords records{{hostsim::acquireStandInSuite, hostsim::releaseStandInSuite, hostsim::ansiStrcpy,
+                                  hostsim::recordAddParam},
+                                 hostsim::effectRefOf(recorder), kApplicationId};
 };
-
-PF_Err addParam(PF_ProgPtr effectRef, PF_ParamIndex index, PF_ParamDefPtr def) {
-    auto* collector = reinterpret_cast<ParamCollector*>(effectRef);
-    if (!collector || !def) return PF_Err_BAD_CALLBACK_PARAM;
-    // Appended (-1) or added at its own position, which must be the next one.
-    const auto next = static_cast<PF_ParamIndex>(collector->defs.size() + 1);
-    if (index != -1 && index != next) return PF_Err_INVALID_INDEX;
-    collector->defs.push_back(*def);
-    return PF_Err_NONE;
-}
 
 std::string nameOf(const PF_ParamDef& def) {
     return std::string(def.name, strnlen(def.name, sizeof def.name));
@@ -164,13 +98,10 @@ void setValue(PF_ParamDef& def, const ParamInfo& info, const UserValue& value) {
     }
 }
 
-PF_LayerDef worldOf(Image& image) {
-    PF_LayerDef world{};
-    world.data = reinterpret_cast<PF_PixelPtr>(image.data.data());
-    world.rowbytes = rowBytes(image);
-    world.width = image.width;
-    world.height = image.height;
-    return world;
+// The effect asks the World Suite for the output's format, which the
+// stand-in reads from behind the world record.
+hostsim::HostWorld worldOf(Image& image, PF_PixelFormat format) {
+    return hostsim::hostWorld(image.data.data(), rowBytes(image), image.width, image.height, format);
 }
 
 PF_PixelFormat formatOf(Depth depth) {
@@ -212,21 +143,12 @@ PluginHost::PluginHost(const std::string& path) : path_(path) {
     }
     entry_ = reinterpret_cast<EntryPoint>(dlsym(handle, "EffectMain"));
     if (!entry_) throw UsageError("plug-in \"" + path + "\" lacks EffectMain");
-    PF_OutData out{};
-    check(call(PF_Cmd_GLOBAL_SETUP, &out, nullptr, nullptr), "GLOBAL_SETUP");
+    Command command;
+    check(call(PF_Cmd_GLOBAL_SETUP, command.records, nullptr, nullptr), "GLOBAL_SETUP");
 }
 
-PF_Err PluginHost::call(PF_Cmd cmd, PF_OutData* out, PF_ParamDef** params, PF_LayerDef* output) {
-    ParamCollector collector;
-    PF_InData in{};
-    in.inter.add_param = addParam;
-    in.utils = &utilCallbacks;
-    in.effect_ref = reinterpret_cast<PF_ProgPtr>(&collector);
-    in.appl_id = kApplicationId;
-    in.pica_basicP = &basicSuite;
-    const PF_Err err = entry_(cmd, &in, out, params, output, nullptr);
-    if (cmd == PF_Cmd_PARAMS_SETUP && err == PF_Err_NONE) defs_ = std::move(collector.defs);
-    return err;
+PF_Err PluginHost::call(PF_Cmd cmd, hostsim::HostRecords& records, PF_ParamDef** params, PF_LayerDef* output) {
+    return entry_(cmd, &records.in, &records.out, params, output, nullptr);
 }
 
 void PluginHost::check(PF_Err err, const char* command) const {
@@ -235,8 +157,9 @@ void PluginHost::check(PF_Err err, const char* command) const {
 }
 
 std::string PluginHost::about() {
-    PF_OutData out{};
-    check(call(PF_Cmd_ABOUT, &out, nullptr, nullptr), "ABOUT");
+    Command command;
+    check(call(PF_Cmd_ABOUT, command.records, nullptr, nullptr), "ABOUT");
+    const PF_OutData& out = command.records.out;
     std::string text(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
     for (char& c : text)
         if (c == '\r') c = '\n';
@@ -245,9 +168,20 @@ std::string PluginHost::about() {
 
 const std::vector<ParamInfo>& PluginHost::params() {
     if (paramsReady_) return infos_;
-    PF_OutData out{};
+    Command command;
+    std::vector<hostsim::AddedParam>& added = command.recorder.added;
+    // Appended (-1) or added at its own position, which must be the next one.
+    command.recorder.answer = [&added](int call, const hostsim::AddedParam& param) {
+        const auto accepted = std::count_if(added.begin(), added.begin() + (call - 1),
+                                            [](const hostsim::AddedParam& a) { return a.result == PF_Err_NONE; });
+        return param.index == -1 || param.index == accepted + 1 ? PF_Err_NONE : PF_Err_INVALID_INDEX;
+    };
+    PF_OutData& out = command.records.out;
     out.num_params = 1;  // the input layer, until the effect declares more
-    check(call(PF_Cmd_PARAMS_SETUP, &out, nullptr, nullptr), "PARAMS_SETUP");
+    check(call(PF_Cmd_PARAMS_SETUP, command.records, nullptr, nullptr), "PARAMS_SETUP");
+    defs_.clear();
+    for (const hostsim::AddedParam& param : added)
+        if (param.result == PF_Err_NONE) defs_.push_back(param.def);
     if (out.num_params != static_cast<A_long>(defs_.size() + 1))
         throw UsageError("plug-in \"" + path_ + "\" declared " + std::to_string(out.num_params) +
                          " parameters but added " + std::to_string(defs_.size() + 1));
@@ -257,24 +191,22 @@ const std::vector<ParamInfo>& PluginHost::params() {
     return infos_;
 }
 
+// The host hands back the definitions the effect made, with today's values.
 void PluginHost::render(const std::vector<UserValue>& values, Image& input, Image& output) {
     const std::vector<ParamInfo>& infos = params();
     std::vector<PF_ParamDef> defs(defs_.size() + 1);
+    hostsim::poison(defs[0]);
     defs[0].param_type = PF_Param_LAYER;
-    defs[0].u.ld = worldOf(input);
+    defs[0].u.ld = worldOf(input, formatOf(input.depth)).world;
     for (std::size_t i = 0; i < defs_.size(); ++i) {
         defs[i + 1] = defs_[i];
         setValue(defs[i + 1], infos[i], values.at(i));
     }
     std::vector<PF_ParamDef*> list;
     for (PF_ParamDef& d : defs) list.push_back(&d);
-    PF_LayerDef world = worldOf(output);
-    activeFormat = formatOf(output.depth);
-    PF_OutData out{};
-    out.num_params = static_cast<A_long>(defs.size());
-    const PF_Err err = call(PF_Cmd_RENDER, &out, list.data(), &world);
-    activeFormat = PF_PixelFormat_INVALID;
-    check(err, "RENDER");
+    hostsim::HostWorld world = worldOf(output, formatOf(output.depth));
+    Command command;
+    check(call(PF_Cmd_RENDER, command.records, list.data(), &world.world), "RENDER");
 }
 
 }  // namespace brimvale::cli

@@ -1,11 +1,14 @@
 // A small host for the effect library: loads it with dlopen and drives it
-// through EffectMain alone, as a compositing host does.
+// through EffectMain alone, as a compositing host does, with the host's
+// records built whole for each command (host_sim/). It keeps no state
+// beyond the library and the parameter definitions the effect declared.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/effect_api.h"
+#include "host_sim/host_records.h"
 #include "image_io.h"
 #include "values.h"
 
@@ -31,7 +34,7 @@ public:
 private:
     using EntryPoint = PF_Err (*)(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*);
 
-    PF_Err call(PF_Cmd cmd, PF_OutData* out, PF_ParamDef** params, PF_LayerDef* output);
+    PF_Err call(PF_Cmd cmd, hostsim::HostRecords& records, PF_ParamDef** params, PF_LayerDef* output);
     void check(PF_Err err, const char* command) const;
 
     std::string path_;

@@ -1,6 +1,5 @@
 #include "test_host.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,13 +12,15 @@
 #include <dlfcn.h>
 #endif
 
+#include "host_sim/poison.h"
+
 namespace brimvale::testhost {
 
 namespace {
 
+// Suite functions carry no context: they serve the host most recently
+// created on the calling thread.
 thread_local TestHost* current = nullptr;
-
-constexpr SPErr kSuiteNotFound = 0x53214664;  // any non-zero code
 
 template <class Fn>
 Fn symbol(void* library, const char* name) {
@@ -50,7 +51,7 @@ std::string suiteKey(const char* name, A_long version) { return std::string(name
 }  // namespace
 
 struct Callbacks {
-    static SPErr acquireSuite(const char* name, A_long version, const void** suite) {
+    static SPErr acquireSuite(const char* name, int version, const void** suite) {
         TestHost& host = *current;
         SuiteMode mode;
         const void* offered;
@@ -61,48 +62,31 @@ struct Callbacks {
             mode = host.worldSuite;
             offered = &host.worldSuite_;
         } else {
-            return kSuiteNotFound;
+            return hostsim::kSuiteNotFound;
         }
-        if (mode == SuiteMode::Unavailable) return kSuiteNotFound;
+        if (mode == SuiteMode::Unavailable) return hostsim::kSuiteNotFound;
         ++host.acquired[suiteKey(name, version)];
         *suite = mode == SuiteMode::Null ? nullptr : offered;
         return PF_Err_NONE;
     }
 
-    static SPErr releaseSuite(const char* name, A_long version) {
+    static SPErr releaseSuite(const char* name, int version) {
         TestHost& host = *current;
         ++host.released[suiteKey(name, version)];
         if (host.onRelease) host.onRelease(name);
         return PF_Err_NONE;
     }
 
-    static A_long sprintf(A_char* buffer, const A_char* format, ...) {
-        va_list args;
-        va_start(args, format);
-        const int written = std::vsnprintf(buffer, PF_MAX_EFFECT_MSG_LEN + 1, format, args);
-        va_end(args);
-        return written;
-    }
-
     static A_char* strcpy(A_char* dest, const A_char* src) {
         ++current->strcpyCalls;
-        return std::strcpy(dest, src);
+        return hostsim::ansiStrcpy(dest, src);
     }
 
+    // The test chooses the format, whatever the world.
     static PF_Err getPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format) {
         current->pixelFormatWorld = world;
         *format = current->pixelFormat;
         return PF_Err_NONE;
-    }
-
-    static PF_Err addParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
-        TestHost& host = *reinterpret_cast<TestHost*>(effect_ref);
-        AddedParam record{index, {}};
-        std::memcpy(&record.def, def, sizeof record.def);  // every byte, for comparisons
-        host.added.push_back(record);
-        const int call = static_cast<int>(host.added.size());
-        if (host.onAddParam) host.onAddParam(call);
-        return call == host.failAddParamAt ? host.addParamError : PF_Err_NONE;
     }
 };
 
@@ -117,21 +101,19 @@ std::vector<std::uint8_t> piplBytes() {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TestHost::TestHost() : previous_(current) {
-    current = this;
-    basic_.AcquireSuite = &Callbacks::acquireSuite;
-    basic_.ReleaseSuite = &Callbacks::releaseSuite;
-    ansiSuite_.sprintf = &Callbacks::sprintf;
-    worldSuite_.PF_GetPixelFormat = &Callbacks::getPixelFormat;
-    utils_.ansi.strcpy = &Callbacks::strcpy;
+constexpr A_long kApplicationId = 0x46584354;  // 'FXCT', the compositing host
 
-    in.inter.add_param = &Callbacks::addParam;
-    in.utils = &utils_;
-    in.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
-    in.appl_id = static_cast<A_long>(0x46584354);  // 'FXCT', the compositing host
-    in.pica_basicP = &basic_;
-    // Recognisable contents, so that untouched fields can be told apart.
-    std::memset(&out, 0x5A, sizeof out);
+TestHost::TestHost()
+    : records_({&Callbacks::acquireSuite, &Callbacks::releaseSuite, &Callbacks::strcpy, &hostsim::recordAddParam},
+               hostsim::effectRefOf(recorder), kApplicationId),
+      ansiSuite_(hostsim::ansiSuite()),
+      worldSuite_(hostsim::worldSuite(&Callbacks::getPixelFormat)),
+      previous_(current) {
+    current = this;
+    recorder.answer = [this](int call, const AddedParam&) {
+        if (onAddParam) onAddParam(call);
+        return call == failAddParamAt ? addParamError : PF_Err_NONE;
+    };
 }
 
 TestHost::~TestHost() { current = previous_; }
@@ -170,10 +152,7 @@ Frame makeFrame(int width, int height, int paddingPixels, std::uint32_t seed) {
     Frame frame;
     const std::size_t rowBytes = static_cast<std::size_t>(width + paddingPixels) * sizeof(Pixel);
     frame.storage.assign((rowBytes * static_cast<std::size_t>(height) + 7) / 8 + 1, 0);
-    frame.world.data = reinterpret_cast<PF_PixelPtr>(frame.storage.data());
-    frame.world.rowbytes = static_cast<A_long>(rowBytes);
-    frame.world.width = width;
-    frame.world.height = height;
+    frame.world = hostsim::layerWorld(frame.storage.data(), static_cast<A_long>(rowBytes), width, height);
     Pattern pattern{seed};
     auto* base = reinterpret_cast<unsigned char*>(frame.storage.data());
     for (int r = 0; r < height; ++r) {
@@ -203,30 +182,23 @@ void setPixel(PF_Pixel& p, A_u_char alpha, A_u_char red, A_u_char green, A_u_cha
 
 }  // namespace
 
+// Only the values are set: the effect reads nothing else at render time.
 ParamSet defaultParams(const PF_EffectWorld& input) {
     ParamSet set;
-    set[PARAM_INPUT].param_type = PF_Param_LAYER;
+    for (PF_ParamDef& def : set.defs) hostsim::poison(def);
     set[PARAM_INPUT].u.ld = input;
-    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) {
-        set[p].param_type = PF_Param_POPUP;
-        set[p].u.pd.value = 1;
-    }
-    set[PARAM_COLOR_A].param_type = set[PARAM_COLOR_B].param_type = PF_Param_COLOR;
+    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) set[p].u.pd.value = 1;
     setPixel(set[PARAM_COLOR_A].u.cd.value, 255, 25, 35, 80);
     setPixel(set[PARAM_COLOR_B].u.cd.value, 255, 255, 140, 50);
-    set[PARAM_START_POINT].param_type = set[PARAM_END_POINT].param_type = PF_Param_POINT;
     set[PARAM_START_POINT].u.td.x_value = fixed(input.width * 0.5);
     set[PARAM_START_POINT].u.td.y_value = 0;
     set[PARAM_END_POINT].u.td.x_value = fixed(input.width * 0.5);
     set[PARAM_END_POINT].u.td.y_value = fixed(input.height);
-    set[PARAM_SCATTER_EVOLUTION].param_type = PF_Param_ANGLE;
+    set[PARAM_SCATTER_EVOLUTION].u.ad.value = 0;
     const std::pair<int, double> sliders[] = {
         {PARAM_MIDPOINT, 50.0}, {PARAM_CURVE, 50.0}, {PARAM_INFILTRATION, 50.0}, {PARAM_SCATTER, 0.0},
         {PARAM_SCATTER_SCALE, 75.0}, {PARAM_SCATTER_SEED, 0.0}, {PARAM_COLOR_MOOD, 0.0}, {PARAM_OPACITY, 100.0}};
-    for (const auto& [position, value] : sliders) {
-        set[position].param_type = PF_Param_FLOAT_SLIDER;
-        set[position].u.fs_d.value = value;
-    }
+    for (const auto& [position, value] : sliders) set[position].u.fs_d.value = value;
     return set;
 }
 

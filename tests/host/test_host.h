@@ -1,7 +1,7 @@
-// A stand-in for the compositing host: fills the records the host passes
-// with each command, serves the suites the effect asks for (with switches to
-// refuse them), records what the effect declares, and drives the real
-// plug-in library loaded at run time.
+// A stand-in for the compositing host: builds the records the host passes
+// with each command (whole and poisoned, host_sim/), serves the suites the
+// effect asks for (with switches to refuse them), records what the effect
+// declares, and drives the real plug-in library loaded at run time.
 #pragma once
 
 #include <array>
@@ -14,6 +14,8 @@
 #include "engine/pixel_buffer.h"
 #include "host/effect_api.h"
 #include "host/param_index.h"
+#include "host_sim/host_records.h"
+#include "host_sim/stand_ins.h"
 
 namespace brimvale::testhost {
 
@@ -37,10 +39,7 @@ enum class SuiteMode {
     Null,         // AcquireSuite succeeds but hands back no suite
 };
 
-struct AddedParam {
-    PF_ParamIndex index;
-    PF_ParamDef def;  // copied during the call, as a host does
-};
+using hostsim::AddedParam;
 
 // Suite callbacks carry no context, so they serve the host most recently
 // created on the calling thread; make one host per thread.
@@ -63,29 +62,31 @@ public:
     std::function<void(const std::string&)> onRelease;  // suite name
 
     // Records.
-    std::vector<AddedParam> added;  // every add_param call, the refused one included
+    hostsim::ParamRecorder recorder;
+    std::vector<AddedParam>& added = recorder.added;  // every add_param call, the refused one included
     int strcpyCalls = 0;
     std::map<std::string, int> acquired;  // "name/version" -> count
     std::map<std::string, int> released;
     const PF_EffectWorld* pixelFormatWorld = nullptr;
 
-    // What the host passes; tests may change any field before a call.
-    PF_InData in{};
-    PF_OutData out{};
-
 private:
     friend struct Callbacks;
-    SPBasicSuite basic_{};
-    PF_UtilCallbacks utils_{};
-    PF_ANSICallbacksSuite1 ansiSuite_{};
-    PF_WorldSuite2 worldSuite_{};
+    hostsim::HostRecords records_;
+    PF_ANSICallbacksSuite1 ansiSuite_;
+    PF_WorldSuite2 worldSuite_;
     TestHost* previous_;
+
+public:
+    // What the host passes; tests may change any field before a call.
+    PF_InData& in = records_.in;
+    PF_OutData& out = records_.out;
 };
 
-// A frame buffer with its storage; rows may be padded.
+// A frame buffer with its storage; rows may be padded. The world's members
+// other than data, rowbytes, width and height are poisoned.
 struct Frame {
     std::vector<std::uint64_t> storage;  // 8-byte aligned, enough for every depth
-    PF_EffectWorld world{};
+    PF_EffectWorld world = hostsim::layerWorld(nullptr, 0, 0, 0);
     PixelBuffer view() const;
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(storage.data()); }
     std::size_t byteSize() const { return storage.size() * sizeof(std::uint64_t); }
@@ -97,7 +98,7 @@ template <class Pixel>
 Frame makeFrame(int width, int height, int paddingPixels, std::uint32_t seed);
 
 // The parameter values the host hands to a render; the array of pointers is
-// what EffectMain receives.
+// what EffectMain receives. Every member but the values is poisoned.
 struct ParamSet {
     std::array<PF_ParamDef, PARAM_COUNT> defs{};
     std::array<PF_ParamDef*, PARAM_COUNT> pointers{};

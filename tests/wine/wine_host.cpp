@@ -177,11 +177,7 @@ void renderInto(PF_PixelFormat format, const std::string& name) {
         VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE | PAGE_GUARD));
     check(out != nullptr, "VirtualAlloc of the output");
     if (out == nullptr) return;
-    PF_EffectWorld output{};
-    output.data = reinterpret_cast<PF_PixelPtr>(out);
-    output.rowbytes = static_cast<A_long>(sizeof(Pixel)) * width;
-    output.width = width;
-    output.height = height;
+    PF_EffectWorld output = hostsim::layerWorld(out, static_cast<A_long>(sizeof(Pixel)) * width, width, height);
 
     ParamSet params = defaultParams(input.world);
     params[PARAM_SCATTER].u.fs_d.value = 50;
