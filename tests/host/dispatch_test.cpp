@@ -2,9 +2,11 @@
 // touch nothing; exceptions from handlers become error codes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "test_host.h"
 
@@ -37,6 +39,50 @@ TEST_P(UnhandledCommand, SucceedsAndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(Commands, UnhandledCommand,
                          testing::Values(PF_Cmd_UPDATE_PARAMS_UI, PF_Cmd_SEQUENCE_SETUP, PF_Cmd_FRAME_SETUP,
                                          PF_Cmd_GLOBAL_SETDOWN, PF_Cmd_SEQUENCE_SETDOWN, 999, -1));
+
+// The host's PF_OutData arrives poisoned; each handled command writes its own
+// members and leaves every other byte as the host put it.
+struct OutDataWrites {
+    const char* name;
+    PF_Cmd cmd;
+    std::vector<std::pair<std::size_t, std::size_t>> written;  // offset, bytes
+};
+
+void PrintTo(const OutDataWrites& w, std::ostream* os) { *os << w.name; }
+
+class OutData : public testing::TestWithParam<OutDataWrites> {};
+
+TEST_P(OutData, CommandWritesOnlyItsMembers) {
+    TestHost host;
+    Frame output = makeFrame<Pixel8>(4, 3, 0, 1);
+    ParamSet params = defaultParams(output.world);
+    PF_OutData before;
+    std::memcpy(&before, &host.out, sizeof before);
+    ASSERT_EQ(host.call(GetParam().cmd, params.list(), &output.world), PF_Err_NONE);
+
+    const auto* was = reinterpret_cast<const unsigned char*>(&before);
+    const auto* is = reinterpret_cast<const unsigned char*>(&host.out);
+    for (std::size_t i = 0; i < sizeof before; ++i) {
+        bool mayChange = false;
+        for (const auto& [offset, bytes] : GetParam().written) mayChange = mayChange || (i >= offset && i < offset + bytes);
+        if (!mayChange) {
+            EXPECT_EQ(is[i], was[i]) << "byte " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OutData,
+    testing::Values(OutDataWrites{"GlobalSetup",
+                                  PF_Cmd_GLOBAL_SETUP,
+                                  {{offsetof(PF_OutData, my_version), 4},
+                                   {offsetof(PF_OutData, out_flags), 4},
+                                   {offsetof(PF_OutData, out_flags2), 4}}},
+                    OutDataWrites{"ParamsSetup", PF_Cmd_PARAMS_SETUP, {{offsetof(PF_OutData, num_params), 4}}},
+                    // 95 characters and the terminating zero.
+                    OutDataWrites{"About", PF_Cmd_ABOUT, {{offsetof(PF_OutData, return_msg), 96}}},
+                    OutDataWrites{"Render", PF_Cmd_RENDER, {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A host callback that throws unwinds through the parameter set-up handler,
 // which is how a handler's exception reaches EffectMain's guard here.
