@@ -10,8 +10,6 @@
 #include "AE_Effect.h"
 #include "AE_EffectCB.h"
 #include "AE_EffectCBSuites.h"
-#include "AE_EffectSuites.h"
-#include "AE_Macros.h"
 #include "AE_PluginData.h"
 #include "SPBasic.h"
 #else
