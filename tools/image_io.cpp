@@ -57,6 +57,17 @@ Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const st
     return image;
 }
 
+Image allocateImage(Depth depth, std::int32_t width, std::int32_t height) {
+    Image image{depth, width, height, {}};
+    image.data.resize(static_cast<std::size_t>(rowBytes(image)) * static_cast<std::size_t>(height));
+    return image;
+}
+
+FileStamp readStamp(const std::string& path) {
+    (void)path;
+    return {};
+}
+
 Image readImage(const std::string& path, Depth depth) {
     Image image;
     char error[1024];
@@ -64,7 +75,8 @@ Image readImage(const std::string& path, Depth depth) {
     return image;
 }
 
-void checkOutput(const std::string& path, Depth depth) {
+void checkOutput(const std::string& path, Depth depth, const FileOptions& options) {
+    (void)options;
     const std::string ext = extensionOf(path);
     if (ext != "png" && ext != "tif" && ext != "tiff" && ext != "exr")
         throw UsageError("cannot write \"" + path + "\": unsupported output format (use .png, .tif or .exr)");
@@ -87,7 +99,9 @@ void removePendingTemporary() {
     if (pendingTemporary[0] != '\0') unlink(pendingTemporary);
 }
 
-void writeImage(const std::string& path, const Image& image) {
+void writeImage(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+    (void)options;
+    (void)stamp;
     const bool png = extensionOf(path) == "png";
     const ImageModule* module = png ? nullptr : &imageModule();  // before any file exists
     const std::size_t slash = path.rfind('/');
