@@ -214,6 +214,7 @@ PluginHost::PluginHost(const std::string& path) : path_(path) {
     if (!entry_) throw UsageError("plug-in \"" + path + "\" lacks EffectMain");
     PF_OutData out{};
     check(call(PF_Cmd_GLOBAL_SETUP, &out, nullptr, nullptr), "GLOBAL_SETUP");
+    version_ = out.my_version;
 }
 
 PF_Err PluginHost::call(PF_Cmd cmd, PF_OutData* out, PF_ParamDef** params, PF_LayerDef* output) {

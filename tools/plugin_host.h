@@ -2,6 +2,7 @@
 // through EffectMain alone, as a compositing host does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // The about text as the effect writes it, carriage returns as new lines.
     std::string about();
 
+    // The effect's version as its global set-up reported it (my_version).
+    std::uint32_t version() const { return version_; }
+
     // Runs the parameter set-up once and returns what the effect declared.
     const std::vector<ParamInfo>& params();
 
@@ -36,6 +40,7 @@ private:
 
     std::string path_;
     EntryPoint entry_ = nullptr;
+    std::uint32_t version_ = 0;
     bool paramsReady_ = false;
     std::vector<PF_ParamDef> defs_;  // positions 1 and up, as the effect added them
     std::vector<ParamInfo> infos_;
