@@ -107,7 +107,7 @@ TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
 INSTANTIATE_TEST_SUITE_P(Depths, RenderMatchesEngine,
                          testing::Values(DepthCase{"Depth8", "8", "out.png"}, DepthCase{"Depth16", "16", "out.tif"},
                                          DepthCase{"Depth16Png", "16", "out.png"},
-                                         DepthCase{"Depth32", "32", "out.exr"}),
+                                         DepthCase{"Depth32", "32", "out.tif"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Params, ListsSixteenParametersWithTheirDefaults) {
