@@ -129,6 +129,20 @@ TEST(BadInputs, UsageErrorsOfTheCommandLineItself) {
     }
 }
 
+TEST(BadInputs, AFrameTooLargeForMemorySaysHowMuchItNeeds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    const std::string dir = freshDir("memory");
+    const RunResult r = runTool({"render", "-o", dir + "/x.exr", "--depth", "32", "--size", "16384x16384"}, {},
+                                3000000);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("MiB"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(listDir(dir).empty());
+}
+
 TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     const std::string dir = freshDir("partial");
     std::ofstream(dir + "/keep.png") << "earlier contents";

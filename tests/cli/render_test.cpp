@@ -167,3 +167,34 @@ TEST(SixteenBit, FileThroughTheToolRoundTrips) {
 
 }  // namespace
 }  // namespace brimvale::test
+
+namespace brimvale::test {
+namespace {
+
+TEST(InputLayer, ASmallerOrLargerInputIsPaddedOrCroppedFromTheTopLeft) {
+    // The input layer is fitted to the output as a host hands a layer over:
+    // cut off beyond the output, transparent black where it does not reach.
+    // At opacity 0 the output is that fitted layer itself.
+    const std::string dir = freshDir("fit");
+    RunResult r = runTool({"render", "-o", dir + "/in.png", "--size", "16x9", "--set", "scatter=90", "--fill",
+                           "0,0,0,90", "--set", "model=organic"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const FilePixels in = readPixels(dir + "/in.png");
+    for (const char* size : {"24x13", "10x5", "16x4", "20x9"}) {
+        const std::string out = dir + "/out-" + size + ".png";
+        r = runTool({"render", "-o", out, "--input", dir + "/in.png", "--size", size, "--set", "opacity=0"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const FilePixels o = readPixels(out);
+        ASSERT_EQ(o.channels, 4);
+        for (int y = 0; y < o.height; ++y)
+            for (int x = 0; x < o.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const bool inside = x < in.width && y < in.height;
+                    const double expected = inside ? in.values[(y * in.width + x) * 4 + c] : 0.0;
+                    ASSERT_EQ(o.values[(y * o.width + x) * 4 + c], expected) << size << " " << x << "," << y;
+                }
+    }
+}
+
+}  // namespace
+}  // namespace brimvale::test
