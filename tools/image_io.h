@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_memory.h"
+
 namespace brimvale::cli {
 
 enum class Depth { U8 = 8, U16 = 16, F32 = 32 };
@@ -15,7 +17,7 @@ struct Image {
     Depth depth = Depth::U8;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<unsigned char> data;
+    std::vector<unsigned char, FrameAllocator<unsigned char>> data;
 };
 
 inline std::int32_t pixelBytes(Depth depth) {

@@ -1,0 +1,102 @@
+#include "exr_writer.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfStandardAttributes.h>
+#include <OpenEXR/ImfStringAttribute.h>
+#include <OpenEXR/ImfThreading.h>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "file_formats.h"
+#include "file_rows.h"
+
+namespace brimvale::cli {
+
+namespace {
+
+Imf::Compression compressionOf(const std::string& name) {
+    static const std::map<std::string, Imf::Compression> kByName = {
+        {"none", Imf::NO_COMPRESSION},  {"rle", Imf::RLE_COMPRESSION},     {"zips", Imf::ZIPS_COMPRESSION},
+        {"zip", Imf::ZIP_COMPRESSION},  {"piz", Imf::PIZ_COMPRESSION},     {"pxr24", Imf::PXR24_COMPRESSION},
+        {"b44", Imf::B44_COMPRESSION},  {"b44a", Imf::B44A_COMPRESSION},   {"dwaa", Imf::DWAA_COMPRESSION},
+        {"dwab", Imf::DWAB_COMPRESSION}};
+    const auto it = kByName.find(name.empty() ? compressionNames(Format::Exr).front() : name);
+    return it == kByName.end() ? Imf::ZIP_COMPRESSION : it->second;
+}
+
+// One row of RGBA floats `base` points into, `rowBytes` apart.
+Imf::FrameBuffer slices(char* base, std::size_t pixelStride, std::size_t rowStride, const int offsets[4]) {
+    Imf::FrameBuffer fb;
+    const char* names[4] = {"R", "G", "B", "A"};
+    for (int c = 0; c < 4; ++c)
+        fb.insert(names[c], Imf::Slice(Imf::FLOAT, base + offsets[c], pixelStride, rowStride));
+    return fb;
+}
+
+void write(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+    static const bool threads = [] {
+        Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        return true;
+    }();
+    (void)threads;
+    const bool linear = writesLinear(Format::Exr, options);
+
+    Imf::Header header(image.width, image.height);
+    header.compression() = compressionOf(options.compression);
+    const Imf::PixelType type = options.half ? Imf::HALF : Imf::FLOAT;
+    for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(type));
+    Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
+    // OpenEXR's convention is linear light; a file that holds sRGB-encoded
+    // values must say so to be read right.
+    header.insert("oiio:ColorSpace", Imf::StringAttribute(linear ? "Linear" : "sRGB"));
+    if (!stamp.software.empty()) header.insert("Software", Imf::StringAttribute(stamp.software));
+    if (!stamp.settings.empty()) header.insert("brimvale:settings", Imf::StringAttribute(stamp.settings));
+
+    Imf::OutputFile file(path.c_str(), header);
+    const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
+    if (!linear) {
+        // The frame's own values: the library reads them where they are.
+        static constexpr int kArgbOffsets[4] = {4, 8, 12, 0};
+        file.setFrameBuffer(slices(reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())), 16, stride,
+                                   kArgbOffsets));
+        file.writePixels(image.height);
+        return;
+    }
+    // Decoded a strip at a time into a buffer of about 4 MiB, whole blocks
+    // of 32 lines where the rows are narrow enough.
+    std::int32_t rows = static_cast<std::int32_t>(std::max<std::size_t>(1, (4u << 20) / stride));
+    if (rows >= 32) rows -= rows % 32;
+    rows = std::min(rows, image.height);
+    std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * stride);
+    static constexpr int kRgbaOffsets[4] = {0, 4, 8, 12};
+    for (std::int32_t y = 0; y < image.height; y += rows) {
+        const std::int32_t end = std::min(image.height, y + rows);
+        fileRows(image, y, end, true, strip.data());
+        // The library addresses row y at base + y * stride.
+        char* base = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(strip.data()) -
+                                             static_cast<std::uintptr_t>(y) * stride);
+        file.setFrameBuffer(slices(base, 16, stride, kRgbaOffsets));
+        file.writePixels(end - y);
+    }
+}
+
+}  // namespace
+
+std::string writeExr(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+    if (image.depth != Depth::F32) return "OpenEXR files hold float channels only";
+    try {
+        write(path, image, options, stamp);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+}  // namespace brimvale::cli
