@@ -159,21 +159,18 @@ TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     }
 }
 
-TEST(ImageModule, PngNeedsNoModuleAndAMissingOneFailsBeforeAnyFile) {
-    // PNG is written by the tool itself; reading and other formats load the
-    // image module, and a broken install says so without leaving a file.
+TEST(ImageModule, WritingNeedsNoModuleAndReadingWithoutOneFailsBeforeAnyFile) {
+    // PNG, TIFF and OpenEXR are written by the tool itself; reading an input
+    // loads the image module, and a broken install says so in one line.
     const std::string dir = freshDir("module");
     const std::vector<std::string> missing = {"BRIMVALE_OIIO_MODULE=" + dir + "/missing.so"};
-    EXPECT_EQ(runTool({"render", "-o", dir + "/a.png", "--size", "16x9"}, missing).status, 0);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"render", "-o", dir + "/b.tif", "--size", "16x9"},
-             {"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}}) {
-        const RunResult r = runTool(args, missing);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_EQ(listDir(dir), std::vector<std::string>{"a.png"});
-    }
+    for (const char* name : {"a.png", "a.tif", "a.exr"})
+        EXPECT_EQ(runTool({"render", "-o", dir + "/" + name, "--size", "16x9"}, missing).status, 0) << name;
+    const RunResult r = runTool({"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}, missing);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_FALSE(fileExists(dir + "/b.png"));
 }
 
 }  // namespace
