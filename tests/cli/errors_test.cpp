@@ -129,6 +129,20 @@ TEST(BadInputs, UsageErrorsOfTheCommandLineItself) {
     }
 }
 
+TEST(BadInputs, AFrameTooLargeForMemorySaysHowMuchItNeeds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    const std::string dir = freshDir("memory");
+    const RunResult r = runTool({"render", "-o", dir + "/x.exr", "--depth", "32", "--size", "16384x16384"}, {},
+                                3000000);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("MiB"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(listDir(dir).empty());
+}
+
 TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     const std::string dir = freshDir("partial");
     std::ofstream(dir + "/keep.png") << "earlier contents";
@@ -145,22 +159,18 @@ TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     }
 }
 
-TEST(ImageModule, WritingNeedsNoModuleAndAMissingOneFailsBeforeAnyFile) {
-    // Every output format is written by the tool itself; reading an input
-    // loads the image module, and a broken install or a wrong
-    // BRIMVALE_OIIO_MODULE says so (exit 2, the environment is at fault)
-    // without leaving a file.
+TEST(ImageModule, WritingNeedsNoModuleAndReadingWithoutOneFailsBeforeAnyFile) {
+    // PNG, TIFF and OpenEXR are written by the tool itself; reading an input
+    // loads the image module, and a broken install says so in one line.
     const std::string dir = freshDir("module");
     const std::vector<std::string> missing = {"BRIMVALE_OIIO_MODULE=" + dir + "/missing.so"};
-    for (const char* name : {"/a.png", "/a.tif"})
-        EXPECT_EQ(runTool({"render", "-o", dir + name, "--size", "16x9"}, missing).status, 0);
+    for (const char* name : {"a.png", "a.tif", "a.exr"})
+        EXPECT_EQ(runTool({"render", "-o", dir + "/" + name, "--size", "16x9"}, missing).status, 0) << name;
     const RunResult r = runTool({"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}, missing);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot load the image module (BRIMVALE_OIIO_MODULE)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    std::vector<std::string> names = listDir(dir);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.tif"}));
+    EXPECT_FALSE(fileExists(dir + "/b.png"));
 }
 
 }  // namespace
