@@ -90,14 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "sRGB primaries, linear light"}),
     [](const testing::TestParamInfo<EncodingCase>& p) { return p.param.label; });
 
-TEST(IntegerFiles, SaySrgb) {
+TEST(IntegerFiles, SaySrgbAndTiffMatchesPng) {
+    // TIFF strips are deflated in parallel with the tool's own predictor:
+    // the pixels must be those libpng's file holds.
     const std::string dir = freshDir("integer-srgb");
-    for (const char* name : {"/a.png", "/a.tif"}) {
-        const RunResult r = runTool({"render", "-o", dir + name, "--size", "8x8", "--depth", "16"});
-        ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* depth : {"8", "16"}) {
+        for (const char* ext : {".png", ".tif"}) {
+            const std::string path = dir + "/" + depth + ext;
+            const RunResult r = runTool({"render", "-o", path, "--size", "53x31", "--depth", depth, "--set",
+                                         "scatter=90", "--fill", "30,60,90,140"});
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_EQ(attribute(dir + "/" + depth + ".png", "oiio:ColorSpace"), "sRGB");
+        EXPECT_EQ(attribute(dir + "/" + depth + ".tif", "ICCProfile:profile_description"), "sRGB");
+        const FilePixels png = readPixels(dir + "/" + depth + ".png");
+        const FilePixels tif = readPixels(dir + "/" + depth + ".tif");
+        EXPECT_EQ(tif.bits, png.bits);
+        EXPECT_EQ(tif.values, png.values) << depth;
     }
-    EXPECT_EQ(attribute(dir + "/a.png", "oiio:ColorSpace"), "sRGB");
-    EXPECT_EQ(attribute(dir + "/a.tif", "ICCProfile:profile_description"), "sRGB");
 }
 
 TEST(RoundTrip, FloatFilesComeBackAsRendered) {
