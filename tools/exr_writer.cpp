@@ -84,11 +84,12 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
     Imf::Header header(image.width, image.height);
     header.compression() = compressionOf(options.compression);
     const Imf::PixelType type = options.half ? Imf::HALF : Imf::FLOAT;
-    // The library keeps two blocks of lines per thread, each with its
-    // compressed copy: on very wide frames fewer threads keep that within
+    // The library keeps two blocks of lines per thread (one with no
+    // threads), each with its compressor's buffers, about three times the
+    // block: on wide frames and large blocks fewer threads keep that within
     // about 16 MiB.
     const double block = static_cast<double>(linesPerBlock(header.compression())) * image.width * (options.half ? 8 : 16);
-    const int threads = std::clamp(static_cast<int>((16 << 20) / (4.0 * block)), 1, processors);
+    const int threads = std::clamp(static_cast<int>((16 << 20) / (6.0 * block)), 0, processors);
     for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(type));
     Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
