@@ -8,7 +8,11 @@
 #include <OpenEXR/ImfStringAttribute.h>
 #include <OpenEXR/ImfThreading.h>
 
+#include <Imath/half.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <thread>
@@ -31,13 +35,23 @@ Imf::Compression compressionOf(const std::string& name) {
     return it == kByName.end() ? Imf::ZIP_COMPRESSION : it->second;
 }
 
-// One row of RGBA floats `base` points into, `rowBytes` apart.
-Imf::FrameBuffer slices(char* base, std::size_t pixelStride, std::size_t rowStride, const int offsets[4]) {
+// Rows of RGBA pixels `base` points into, `rowStride` apart.
+Imf::FrameBuffer slices(Imf::PixelType type, char* base, std::size_t pixelStride, std::size_t rowStride,
+                        const int offsets[4]) {
     Imf::FrameBuffer fb;
     const char* names[4] = {"R", "G", "B", "A"};
-    for (int c = 0; c < 4; ++c)
-        fb.insert(names[c], Imf::Slice(Imf::FLOAT, base + offsets[c], pixelStride, rowStride));
+    for (int c = 0; c < 4; ++c) fb.insert(names[c], Imf::Slice(type, base + offsets[c], pixelStride, rowStride));
     return fb;
+}
+
+// Float channels to half, in place: each half lands at or before the float it comes from.
+void toHalf(unsigned char* data, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        float f;
+        std::memcpy(&f, data + 4 * i, 4);
+        const std::uint16_t h = Imath::half(f).bits();
+        std::memcpy(data + 2 * i, &h, 2);
+    }
 }
 
 void write(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
@@ -61,28 +75,37 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
 
     Imf::OutputFile file(path.c_str(), header);
     const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
-    if (!linear) {
+    if (!linear && !options.half) {
         // The frame's own values: the library reads them where they are.
         static constexpr int kArgbOffsets[4] = {4, 8, 12, 0};
-        file.setFrameBuffer(slices(reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())), 16, stride,
-                                   kArgbOffsets));
+        file.setFrameBuffer(slices(Imf::FLOAT, reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())),
+                                   16, stride, kArgbOffsets));
         file.writePixels(image.height);
         return;
     }
-    // Decoded a strip at a time into a buffer of about 4 MiB, whole blocks
-    // of 32 lines where the rows are narrow enough.
+    // Decoded or narrowed a strip at a time into a buffer of about 4 MiB,
+    // whole blocks of 32 lines where the rows are narrow enough.
     std::int32_t rows = static_cast<std::int32_t>(std::max<std::size_t>(1, (4u << 20) / stride));
     if (rows >= 32) rows -= rows % 32;
     rows = std::min(rows, image.height);
     std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * stride);
     static constexpr int kRgbaOffsets[4] = {0, 4, 8, 12};
+    static constexpr int kHalfOffsets[4] = {0, 2, 4, 6};
     for (std::int32_t y = 0; y < image.height; y += rows) {
         const std::int32_t end = std::min(image.height, y + rows);
-        fileRows(image, y, end, true, strip.data());
+        fileRows(image, y, end, linear, strip.data());
+        std::size_t pixel = 16;
+        const int* offsets = kRgbaOffsets;
+        if (options.half) {
+            toHalf(strip.data(), static_cast<std::size_t>(end - y) * image.width * 4);
+            pixel = 8;
+            offsets = kHalfOffsets;
+        }
+        const std::size_t rowStride = pixel * static_cast<std::size_t>(image.width);
         // The library addresses row y at base + y * stride.
         char* base = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(strip.data()) -
-                                             static_cast<std::uintptr_t>(y) * stride);
-        file.setFrameBuffer(slices(base, 16, stride, kRgbaOffsets));
+                                             static_cast<std::uintptr_t>(y) * rowStride);
+        file.setFrameBuffer(slices(type, base, pixel, rowStride, offsets));
         file.writePixels(end - y);
     }
 }
