@@ -203,7 +203,10 @@ void runRender(const RenderOptions& o, const std::string& pluginPath) {
     const bool terminal = isatty(STDERR_FILENO);
     for (std::int64_t frame = first; frame <= last; ++frame) {
         const auto began = std::chrono::steady_clock::now();
-        if (inputSequence && frame != first) inputImage = fitToSize(readImage(inputPath(frame), depth), *size);
+        if (inputSequence && frame != first) {
+            inputImage = Image{};  // one input frame in memory at a time
+            inputImage = fitToSize(readImage(inputPath(frame), depth), *size);
+        }
         // Frame i of N sits at i/N of the way: a full-turn animation loops
         // without its last frame repeating the first.
         for (const Animation& a : animations)
