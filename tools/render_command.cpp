@@ -54,8 +54,9 @@ struct Animation {
 };
 
 // The input layer at the output's size, as a host hands a layer to an
-// effect: anchored at the top-left corner, cut off beyond the output and
-// transparent black where it does not reach.
+// effect, which may take it that its input covers the output: anchored at
+// the top-left corner, cut off beyond the output and transparent black
+// where it does not reach.
 Image fitToSize(Image input, Size size) {
     if (input.width == size.width && input.height == size.height) return input;
     Image fitted = allocateImage(input.depth, size.width, size.height);
