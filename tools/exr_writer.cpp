@@ -54,17 +54,42 @@ void toHalf(unsigned char* data, std::size_t count) {
     }
 }
 
+// Lines the compression takes at a time.
+int linesPerBlock(Imf::Compression c) {
+    switch (c) {
+        case Imf::ZIP_COMPRESSION:
+        case Imf::PXR24_COMPRESSION:
+            return 16;
+        case Imf::PIZ_COMPRESSION:
+        case Imf::B44_COMPRESSION:
+        case Imf::B44A_COMPRESSION:
+        case Imf::DWAA_COMPRESSION:
+            return 32;
+        case Imf::DWAB_COMPRESSION:
+            return 256;
+        default:
+            return 1;
+    }
+}
+
 void write(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
-    static const bool threads = [] {
-        Imf::setGlobalThreadCount(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    static const bool pool = [processors] {
+        Imf::setGlobalThreadCount(processors);
         return true;
     }();
-    (void)threads;
+    (void)pool;
     const bool linear = writesLinear(Format::Exr, options);
 
     Imf::Header header(image.width, image.height);
     header.compression() = compressionOf(options.compression);
     const Imf::PixelType type = options.half ? Imf::HALF : Imf::FLOAT;
+    // The library keeps two blocks of lines per thread (one with no
+    // threads), each with its compressor's buffers, about three times the
+    // block: on wide frames and large blocks fewer threads keep that within
+    // about 16 MiB.
+    const double block = static_cast<double>(linesPerBlock(header.compression())) * image.width * (options.half ? 8 : 16);
+    const int threads = std::clamp(static_cast<int>((16 << 20) / (6.0 * block)), 0, processors);
     for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(type));
     Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
@@ -73,7 +98,7 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
     if (!stamp.software.empty()) header.insert("Software", Imf::StringAttribute(stamp.software));
     if (!stamp.settings.empty()) header.insert("brimvale:settings", Imf::StringAttribute(stamp.settings));
 
-    Imf::OutputFile file(path.c_str(), header);
+    Imf::OutputFile file(path.c_str(), header, threads);
     const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
     if (!linear && !options.half) {
         // The frame's own values: the library reads them where they are.
@@ -83,9 +108,9 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
         file.writePixels(image.height);
         return;
     }
-    // Decoded or narrowed a strip at a time into a buffer of about 4 MiB,
+    // Decoded or narrowed a strip at a time into a buffer of about 2 MiB,
     // whole blocks of 32 lines where the rows are narrow enough.
-    std::int32_t rows = static_cast<std::int32_t>(std::max<std::size_t>(1, (4u << 20) / stride));
+    std::int32_t rows = static_cast<std::int32_t>(std::max<std::size_t>(1, (2u << 20) / stride));
     if (rows >= 32) rows -= rows % 32;
     rows = std::min(rows, image.height);
     std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * stride);

@@ -35,16 +35,30 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
                 }
             }
             break;
-        case Depth::F32:
+        case Depth::F32: {
+            // Neighbouring pixels of a ramp often share a value: each colour
+            // channel keeps its last decoding (compared bit for bit, so a NaN
+            // or a signed zero is decoded afresh or kept as it is).
+            std::uint32_t lastIn[3] = {0, 0, 0};
+            float lastOut[3] = {0.0f, 0.0f, 0.0f};
             for (std::size_t x = 0; x < n; ++x, src += 16, out += 16) {
                 for (int c = 0; c < 4; ++c) {
                     float v;
                     std::memcpy(&v, src + 4 * kFromArgb[c], 4);
-                    if (linear && c < 3) v = srgbToLinear(v);
+                    if (linear && c < 3) {
+                        std::uint32_t bits;
+                        std::memcpy(&bits, &v, 4);
+                        if (x == 0 || bits != lastIn[c]) {
+                            lastIn[c] = bits;
+                            lastOut[c] = srgbToLinear(v);
+                        }
+                        v = lastOut[c];
+                    }
                     std::memcpy(out + 4 * c, &v, 4);
                 }
             }
             break;
+        }
     }
 }
 

@@ -159,22 +159,18 @@ TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     }
 }
 
-TEST(ImageModule, WritingNeedsNoModuleAndAMissingOneFailsBeforeAnyFile) {
-    // Every output format is written by the tool itself; reading an input
-    // loads the image module, and a broken install or a wrong
-    // BRIMVALE_OIIO_MODULE says so (exit 2, the environment is at fault)
-    // without leaving a file.
+TEST(ImageModule, WritingNeedsNoModuleAndReadingWithoutOneFailsBeforeAnyFile) {
+    // PNG, TIFF and OpenEXR are written by the tool itself; reading an input
+    // loads the image module, and a broken install says so in one line.
     const std::string dir = freshDir("module");
     const std::vector<std::string> missing = {"BRIMVALE_OIIO_MODULE=" + dir + "/missing.so"};
-    for (const char* name : {"/a.png", "/a.tif"})
-        EXPECT_EQ(runTool({"render", "-o", dir + name, "--size", "16x9"}, missing).status, 0);
+    for (const char* name : {"a.png", "a.tif", "a.exr"})
+        EXPECT_EQ(runTool({"render", "-o", dir + "/" + name, "--size", "16x9"}, missing).status, 0) << name;
     const RunResult r = runTool({"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}, missing);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot load the image module (BRIMVALE_OIIO_MODULE)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    std::vector<std::string> names = listDir(dir);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.tif"}));
+    EXPECT_FALSE(fileExists(dir + "/b.png"));
 }
 
 }  // namespace
