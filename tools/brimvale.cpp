@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
                              "the other options override them",
                              "FILE");
     CLI::Option* size = text(render, "--size", v.size,
-                             "output size, each side 1 to 16384 pixels (default: the input's size, else 1920x1080)",
+                             "output size, each side 1 to 16384 pixels (default: the --like file's, else the input's, "
+                             "else 1920x1080)",
                              "WxH");
     CLI::Option* depth = text(render, "--depth", v.depth,
                               "bits per channel: 8, 16 or 32 (float) (default: 32 for .exr, else 8)", "BITS");

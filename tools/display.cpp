@@ -15,15 +15,15 @@ struct Purpose {
 
 // By the names the plug-in declares; a host shows these as tool tips.
 constexpr Purpose kPurposes[] = {
-    {"Model", "how the colours mix: Atmosphere plain, Organic along the hue circle with a mid-ramp lift, "
-              "Mineral terraced and darker towards Color A"},
+    {"Model", "how the colours mix: Atmosphere evenly, Organic round the hue circle with a mid-ramp lift, "
+              "Mineral in terraces, darker towards Color A"},
     {"Color A", "the colour at the End Point"},
     {"Color B", "the colour at the Start Point"},
     {"Ramp Shape", "Linear Ramp runs from Start to End Point; Radial Ramp rings around the Start Point"},
     {"Start Point", "where the ramp begins (Color B)"},
     {"End Point", "where the ramp ends (Color A); for Radial Ramp, a point on the outer ring"},
     {"Midpoint", "where along the ramp the two colours meet half and half (acts between 10 and 90)"},
-    {"Curve", "easing of the ramp: 0 keeps it even, 100 lingers at the ends and steepens the middle"},
+    {"Curve", "shaping of the ramp as it rises: Atmosphere eases it, Organic and Mineral hold Color B longer"},
     {"Infiltration", "leans the whole mix towards Color B (below 50) or Color A (above 50)"},
     {"Scatter", "how strongly noise breaks up the ramp (off at 1 and below)"},
     {"Scatter Scale", "size of the noise: fine grain at 0, broad patches at 100"},

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,8 +54,9 @@ struct Animation {
 };
 
 // The input layer at the output's size, as a host hands a layer to an
-// effect: anchored at the top-left corner, cut off beyond the output and
-// transparent black where it does not reach.
+// effect, which may take it that its input covers the output: anchored at
+// the top-left corner, cut off beyond the output and transparent black
+// where it does not reach.
 Image fitToSize(Image input, Size size) {
     if (input.width == size.width && input.height == size.height) return input;
     Image fitted = allocateImage(input.depth, size.width, size.height);
@@ -201,7 +204,10 @@ void runRender(const RenderOptions& o, const std::string& pluginPath) {
     const bool terminal = isatty(STDERR_FILENO);
     for (std::int64_t frame = first; frame <= last; ++frame) {
         const auto began = std::chrono::steady_clock::now();
-        if (inputSequence && frame != first) inputImage = fitToSize(readImage(inputPath(frame), depth), *size);
+        if (inputSequence && frame != first) {
+            inputImage = Image{};  // one input frame in memory at a time
+            inputImage = fitToSize(readImage(inputPath(frame), depth), *size);
+        }
         // Frame i of N sits at i/N of the way: a full-turn animation loops
         // without its last frame repeating the first.
         for (const Animation& a : animations)

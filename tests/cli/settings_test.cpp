@@ -30,7 +30,7 @@ TEST(Version, NamesTheToolAndThePlugIn) {
 TEST(Help, RenderShowsDefaultsAndLimits) {
     const RunResult r = runTool({"render", "--help"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* text : {"each side 1 to 16384 pixels", "default: the input's size, else 1920x1080",
+    for (const char* text : {"each side 1 to 16384 pixels", "default: the --like file's, else the input's, else 1920x1080",
                              "default: 32 for .exr, else 8", "loop.####.png", "--first-frame", "--like"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
