@@ -1,6 +1,6 @@
 // Image files as the tool writes and reads them: the colour encoding each
-// file states, round trips through --input, the settings stamp, failures of
-// file handling, and memory.
+// file states, round trips through --input, compressions, the settings
+// stamp, failures of file handling, and memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -154,6 +154,35 @@ TEST(RoundTrip, LinearInputBeyondTheUnitRangeKeepsItsSign) {
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(back.values[p * 4 + c], c == 3 ? linear[p][c] : static_cast<float>(encode(linear[p][c])))
                 << "pixel " << p << " channel " << c;
+}
+
+TEST(Compression, EachNameReachesTheFile) {
+    const std::string dir = freshDir("compression");
+    const struct {
+        const char* file;
+        const char* depth;
+        std::vector<std::string> options;
+        const char* compression;
+        int bits;
+    } cases[] = {
+        {"a.exr", "32", {}, "zip", 32},
+        {"b.exr", "32", {"--compression", "piz", "--half"}, "piz", 16},
+        {"c.exr", "32", {"--compression", "dwaa"}, "dwaa", 32},
+        {"d.exr", "32", {"--compression", "none"}, "none", 32},
+        {"e.tif", "16", {}, "zip", 16},
+        {"f.tif", "8", {"--compression", "lzw"}, "lzw", 8},
+        {"g.tif", "32", {"--compression", "none"}, "none", 32},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", "-o", dir + "/" + c.file, "--size", "37x19", "--depth", c.depth};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = runTool(args);
+        ASSERT_EQ(r.status, 0) << c.file << ": " << r.err;
+        auto in = OIIO::ImageInput::open(dir + "/" + c.file);
+        ASSERT_TRUE(in) << c.file;
+        EXPECT_EQ(in->spec().get_string_attribute("compression"), c.compression) << c.file;
+        EXPECT_EQ(static_cast<int>(in->spec().format.size() * 8), c.bits) << c.file;
+    }
 }
 
 TEST(Stamp, WrittenAndReadBackInEveryFormat) {
