@@ -107,6 +107,43 @@ Process timeProcess(const std::vector<std::string>& args, int runs) {
     return result;
 }
 
+// Two commands timed in turn, A B A B ..., so that a drift of the machine's
+// speed touches both: the median wall time of each and the median of the
+// ratios A/B of the pairs.
+struct Pair {
+    Process a;
+    Process b;
+    double ratio = -1.0;
+};
+Pair timePair(const std::vector<std::string>& a, const std::vector<std::string>& b, int runs) {
+    Pair pair;
+    std::vector<double> ta, tb, ratios;
+    timeProcess(a, 1);  // warm the file cache and the loader
+    timeProcess(b, 1);
+    for (int i = 0; i < runs; ++i) {
+        const Process pa = timeProcess(a, 1);
+        const Process pb = timeProcess(b, 1);
+        if (pa.seconds < 0 || pb.seconds < 0) {
+            pair.a.status = pa.seconds < 0 ? (pa.status ? pa.status : -1) : 0;
+            pair.b.status = pb.seconds < 0 ? (pb.status ? pb.status : -1) : 0;
+            return pair;
+        }
+        ta.push_back(pa.seconds);
+        tb.push_back(pb.seconds);
+        ratios.push_back(pa.seconds / pb.seconds);
+        pair.a.peakKiB = std::max(pair.a.peakKiB, pa.peakKiB);
+        pair.b.peakKiB = std::max(pair.b.peakKiB, pb.peakKiB);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    pair.a.seconds = median(ta);
+    pair.b.seconds = median(tb);
+    pair.ratio = median(ratios);
+    return pair;
+}
+
 // Allocations made by one 4K render of each scenario, after a warm-up render
 // that lets the OpenMP runtime set up its threads.
 long allocationsPerRender() {
@@ -182,10 +219,60 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/brimvale-bench-XXXXXX";
     const bool haveDir = mkdtemp(dir) != nullptr;
     const std::string magickOut = std::string(dir) + "/magick.png";
-    const Process magick =
-        haveDir ? timeProcess({"convert", "-size", "1920x1080", "gradient:#ff8c32-#192350", magickOut}, 5) : Process{};
-    Process brimvale;
-    if (!cli.empty() && haveDir) brimvale = timeProcess({cli, "render", "-o", std::string(dir) + "/cli.png"}, 5);
+    // End to end against the usual tools, each pair in turn: a 1080p PNG
+    // against ImageMagick's gradient, and a 4K float OpenEXR (zip, the
+    // default of both) against oiiotool writing a gradient frame of that size.
+    const std::string cliPng = std::string(dir) + "/cli.png";
+    Pair png;
+    Pair exr;
+    if (haveDir && !cli.empty()) {
+        png = timePair({cli, "render", "-o", cliPng},
+                       {"convert", "-size", "1920x1080", "gradient:#ff8c32-#192350", magickOut}, 5);
+        exr = timePair({cli, "render", "-o", std::string(dir) + "/cli.exr", "--size", "3840x2160"},
+                       {"oiiotool", "--pattern", "fill:top=1,0.55,0.2,1:bottom=0.1,0.14,0.31,1", "3840x2160", "4", "-d",
+                        "float", "--compression", "zip", "-o", std::string(dir) + "/oiio.exr"},
+                       5);
+    }
+    // Peak memory of the tool in every format, at 1080p, 4K and the largest
+    // size it takes, against its two frame buffers and 32 MiB.
+    struct MemoryCase {
+        const char* file;
+        const char* depth;
+        const char* extra;
+        int side;  // 0: 1920 x 1080, 1: 3840 x 2160, 2: 16384 x 16384
+    };
+    const MemoryCase memoryCases[] = {
+        {"png", "8", nullptr, 0},  {"png", "16", nullptr, 1}, {"tif", "8", nullptr, 1}, {"tif", "16", nullptr, 1},
+        {"tif", "32", nullptr, 1}, {"exr", "32", nullptr, 1}, {"exr", "32", "--half", 1}, {"png", "8", nullptr, 2},
+        {"tif", "16", nullptr, 2}, {"exr", "32", nullptr, 2},
+    };
+    std::string memoryRow;
+    bool memoryMet = true;
+    bool memoryMeasured = haveDir && !cli.empty();
+    for (const MemoryCase& c : memoryCases) {
+        if (!memoryMeasured) break;
+        const int w = c.side == 0 ? 1920 : (c.side == 1 ? 3840 : 16384);
+        const int h = c.side == 0 ? 1080 : (c.side == 1 ? 2160 : 16384);
+        std::vector<std::string> args = {cli, "render", "-o", std::string(dir) + "/mem." + c.file, "--size",
+                                         std::to_string(w) + "x" + std::to_string(h), "--depth", c.depth,
+                                         "--set", "scatter=50"};
+        if (c.extra) args.push_back(c.extra);
+        const Process p = timeProcess(args, 1);
+        std::remove((std::string(dir) + "/mem." + c.file).c_str());
+        const double frames = 2.0 * w * h * (std::atoi(c.depth) / 2) / 1048576.0;
+        const double peak = static_cast<double>(p.peakKiB) / 1024.0;
+        char part[200];
+        if (p.seconds < 0) {
+            std::snprintf(part, sizeof part, "%s %s-bit%s %dx%d: failed (status %d)", c.file, c.depth,
+                          c.extra ? " half" : "", w, h, p.status);
+            memoryMet = false;
+        } else {
+            std::snprintf(part, sizeof part, "%s %s%s %dx%d %.1f of %.1f MiB", c.file, c.depth, c.extra ? " half" : "",
+                          w, h, peak, frames + 32.0);
+            memoryMet = memoryMet && peak <= frames + 32.0;
+        }
+        memoryRow += (memoryRow.empty() ? "" : "; ") + std::string(part);
+    }
     const long allocations = allocationsPerRender();
     const double capacity = parallelCapacity();
 
@@ -232,17 +319,23 @@ int main(int argc, char** argv) {
     std::printf(" |\n");
     scenarioRow("S3 Mineral, linear, scatter, float", ">= 50x literal", s3, s3l, 50.0);
     std::printf(" |\n");
-    if (magick.seconds < 0) {
-        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | ImageMagick not available | not measured |\n");
-    } else if (brimvale.seconds < 0) {
-        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | ImageMagick %.0f ms; brimvale CLI not available%s | "
-                    "not measured |\n",
-                    magick.seconds * 1e3, cli.empty() ? "" : " (render failed)");
+    if (png.ratio < 0) {
+        std::printf("| S4 end to end, 1920 x 1080 PNG | >= 3x faster than ImageMagick | not measured (brimvale %d, "
+                    "ImageMagick %d) | not measured |\n",
+                    png.a.status, png.b.status);
     } else {
-        std::printf("| S4 end to end, 1920 x 1080 PNG | < ImageMagick | brimvale %.0f ms, ImageMagick %.0f ms wall, "
-                    "medians of 5: ImageMagick takes %.2fx brimvale's time | %s |\n",
-                    brimvale.seconds * 1e3, magick.seconds * 1e3, magick.seconds / brimvale.seconds,
-                    verdict(brimvale.seconds < magick.seconds));
+        std::printf("| S4 end to end, 1920 x 1080 PNG | >= 3x faster than ImageMagick | brimvale %.0f ms, ImageMagick "
+                    "%.0f ms wall, medians of 5 pairs: ImageMagick takes %.2fx brimvale's time | %s |\n",
+                    png.a.seconds * 1e3, png.b.seconds * 1e3, 1.0 / png.ratio, verdict(1.0 / png.ratio >= 3.0));
+    }
+    if (exr.ratio < 0) {
+        std::printf("| 3840 x 2160 float OpenEXR, zip | <= 1.2x oiiotool | not measured (brimvale %d, oiiotool %d) | "
+                    "not measured |\n",
+                    exr.a.status, exr.b.status);
+    } else {
+        std::printf("| 3840 x 2160 float OpenEXR, zip | <= 1.2x oiiotool writing a gradient frame | brimvale %.0f ms "
+                    "(render and linear encoding included), oiiotool %.0f ms wall, medians of 5 pairs: %.2fx | %s |\n",
+                    exr.a.seconds * 1e3, exr.b.seconds * 1e3, exr.ratio, verdict(exr.ratio <= 1.2));
     }
     std::printf("| scaling, size | linear in pixels, 480 x 270 to 7680 x 4320 | one thread, CPU ns per pixel:");
     for (int i = 0; i < 5; ++i) std::printf(" %s %.2f%s", sizes[i], nsPerPixel[i], i < 4 ? "," : "");
@@ -252,17 +345,15 @@ int main(int argc, char** argv) {
                 one.wall, two.wall, one.wall / two.wall, capacity, verdict(one.wall / two.wall >= 1.8));
     std::printf("| memory, render | no allocation per pixel | %ld allocations in a whole 4K render | %s |\n", allocations,
                 verdict(allocations == 0));
-    if (brimvale.seconds < 0) {
-        std::printf("| memory, CLI | peak <= two frames + 32 MiB | brimvale CLI not available | not measured |\n");
+    if (!memoryMeasured) {
+        std::printf("| memory, CLI | peak <= frame buffers + 32 MiB | brimvale CLI not available | not measured |\n");
     } else {
-        const double limitMiB = 2.0 * 1920 * 1080 * 4 / 1048576.0 + 32.0;
-        std::printf("| memory, CLI | peak <= two frames + 32 MiB (%.1f MiB) | peak resident %.1f MiB | %s |\n", limitMiB,
-                    static_cast<double>(brimvale.peakKiB) / 1024.0,
-                    verdict(static_cast<double>(brimvale.peakKiB) / 1024.0 <= limitMiB));
+        std::printf("| memory, CLI | peak resident <= its two frame buffers + 32 MiB, every format and size | %s | %s |\n",
+                    memoryRow.c_str(), verdict(memoryMet));
     }
     if (haveDir) {
         std::remove(magickOut.c_str());
-        std::remove((std::string(dir) + "/cli.png").c_str());
+        for (const char* name : {"/cli.png", "/cli.exr", "/oiio.exr"}) std::remove((std::string(dir) + name).c_str());
         rmdir(dir);
     }
     return 0;

@@ -1,14 +1,20 @@
 // The command-line renderer's parsing of what a user types: sizes, fills,
 // NAME=VALUE assignments against the parameter set the plug-in declares
 // (popups, colours, points, the angle, sliders), animation ranges and frame
-// patterns. A bad text must end as a UsageError; anything else that escapes,
-// and any undefined behaviour, is a fault.
+// patterns, and the settings record a file carries (whatever JSON a file may
+// hold). A bad text must end as a UsageError; anything else that escapes, any
+// undefined behaviour and a record that does not read back as written are
+// faults.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display.h"
+#include "frame_pattern.h"
 #include "plugin_host.h"
+#include "settings_record.h"
 #include "values.h"
 
 using namespace brimvale::cli;
@@ -48,7 +54,7 @@ void tolerant(Fn&& fn) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::vector<ParamInfo>& params = declaredParams();
-    const auto f = fields(data, size, 6);
+    const auto f = fields(data, size, 7);
 
     Size frame{1920, 1080};
     tolerant([&] { frame = parseSize(f[0]); });
@@ -74,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     tolerant([&] {
         const std::int64_t frames = parseCount(f[3], 1, "--frames");
         std::int64_t first = 0, last = 0;
-        parseRange(f[4], frames, &first, &last);
+        parseRange(f[4], 0, frames, &first, &last);
+        parseRange(f[4], 1001, frames, &first, &last);
     });
 
     tolerant([&] {
@@ -85,6 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     tolerant([&] {
         if (hasFramePattern(f[5])) formatFrame(f[5], 12345);
+    });
+
+    tolerant([&] {
+        const RenderRecord record = parseRecord(f[6], params, "fuzz");
+        const RenderRecord again = parseRecord(recordText(params, record), params, "fuzz");
+        for (std::size_t i = 0; i < params.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                if (!(again.values[i].v[k] == record.values[i].v[k])) std::abort();
+        if (again.size.width != record.size.width || again.size.height != record.size.height) std::abort();
     });
     return 0;
 }

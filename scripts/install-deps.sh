@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a group of make targets needs, and only those
 # that are missing. Usage: scripts/install-deps.sh GROUP...
-#   build  compiler, CMake, Ninja, OpenMP, the libraries the project links,
+#   build  compiler, CMake, Ninja, OpenMP, the libraries the project links
+#          (OpenImageIO, libpng, libtiff, OpenEXR),
 #          oiiotool and a font for the demo's contact sheet
 #   test   GoogleTest, the sanitizer runtimes and clang, MinGW-w64 and Wine
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev libpng-dev openimageio-tools fonts-dejavu-core libcli11-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
+  [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev libpng-dev libtiff-dev libopenexr-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
   [test]="libgtest-dev libgmock-dev clang libclang-rt-14-dev libomp-14-dev wine wine64"
   [bench]="libbenchmark-dev imagemagick"
 )

@@ -1,28 +1,31 @@
 // brimvale: renders the effect from the command line through its plug-in
 // library. Commands: params, about, render.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "image_io.h"
 #include "plugin_host.h"
+#include "render_command.h"
 #include "values.h"
 
 using namespace brimvale::cli;
 
 namespace {
 
+// 2 for everything the user can change, 1 for a fault of the tool itself.
 constexpr int kBadInput = 2;
 constexpr int kFailure = 1;
+
+const char* const kCommands[] = {"params", "about", "render"};
 
 std::string pluginPath(const std::string& option) {
     if (!option.empty()) return option;
@@ -36,116 +39,57 @@ void onSignal(int sig) {
     std::raise(sig);
 }
 
-struct RenderOptions {
-    std::string output;
-    std::string size;
-    std::string depth = "8";
-    std::vector<std::string> sets;
-    std::string input;
-    std::string fill;
-    std::string frames = "1";
-    std::vector<std::string> animates;
-    std::string range;
-};
-
-Depth parseDepth(const std::string& text) {
-    if (text == "8") return Depth::U8;
-    if (text == "16") return Depth::U16;
-    if (text == "32") return Depth::F32;
-    throw UsageError("depth must be 8, 16 or 32, got \"" + text + "\"");
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
 }
 
-struct Animation {
-    const ParamInfo* param;
-    UserValue from;
-    UserValue to;
-};
-
-// A one-line bar that rewrites itself; only drawn on a terminal.
-void drawProgress(std::int64_t done, std::int64_t total) {
-    constexpr int kWidth = 30;
-    const int filled = static_cast<int>(done * kWidth / total);
-    std::fprintf(stderr, "\r[%.*s%*s] %lld/%lld frames", filled, "##############################", kWidth - filled, "",
-                 static_cast<long long>(done), static_cast<long long>(total));
-    if (done == total) std::fputc('\n', stderr);
-    std::fflush(stderr);
+// The command word of the arguments, "" when none is given: the first
+// argument that is neither an option nor the value of --plugin.
+std::string commandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--plugin") {
+            ++i;
+            continue;
+        }
+        if (!a.empty() && a[0] == '-') continue;
+        return a;
+    }
+    return {};
 }
 
-int runRender(const RenderOptions& o, const std::string& plugin) {
-    // Everything that can be checked is checked before the first render.
-    const Depth depth = parseDepth(o.depth);
-    const std::int64_t frames = parseCount(o.frames, 1, "--frames");
-    std::int64_t first = 0;
-    std::int64_t last = frames - 1;
-    if (!o.range.empty()) parseRange(o.range, frames, &first, &last);
-    const bool patterned = hasFramePattern(o.output);
-    if (frames > 1 && !patterned)
-        throw UsageError("--frames " + std::to_string(frames) + " needs a frame-number pattern in the output name, such as loop.%04d.png");
-    auto framePath = [&](std::int64_t frame) { return patterned ? formatFrame(o.output, frame) : o.output; };
-    checkOutput(framePath(first), depth);
-    if (!o.input.empty() && !o.fill.empty()) throw UsageError("--input and --fill exclude each other");
-
-    std::uint8_t fill[4] = {255, 0, 0, 0};
-    if (!o.fill.empty()) parseFill(o.fill, fill);
-    std::optional<Size> size;
-    if (!o.size.empty()) size = parseSize(o.size);
-
-    PluginHost host(plugin);
-    const std::vector<ParamInfo>& params = host.params();
-
-    Image input;
-    if (!o.input.empty()) {
-        input = readImage(o.input, depth);
-        if (!size) size = Size{input.width, input.height};
-    } else {
-        if (!size) size = Size{1920, 1080};
-        input = filledImage(size->width, size->height, depth, fill);
-    }
-
-    std::vector<UserValue> values;
-    for (const ParamInfo& p : params) values.push_back(defaultValue(p, *size));
-    std::map<int, std::string> setBy;
-    for (const std::string& s : o.sets) {
-        std::string name;
-        std::string text;
-        splitAssignment(s, &name, &text);
-        const ParamInfo& p = findParam(params, name);
-        values[p.position - 1] = parseValue(p, text, *size);
-        setBy[p.position] = "--set";
-    }
-    std::vector<Animation> animations;
-    for (const std::string& a : o.animates) {
-        const AnimateSpec spec = splitAnimate(a);
-        const ParamInfo& p = findParam(params, spec.name);
-        if (p.kind == ParamKind::Popup) throw UsageError("cannot animate popup \"" + p.name + "\"");
-        if (setBy.count(p.position))
-            throw UsageError("\"" + p.name + "\" is given twice (by --set or --animate)");
-        setBy[p.position] = "--animate";
-        animations.push_back({&p, parseValue(p, spec.from, *size), parseValue(p, spec.to, *size)});
-    }
-
-    Image output{depth, size->width, size->height, {}};
-    output.data.resize(static_cast<std::size_t>(rowBytes(output)) * static_cast<std::size_t>(output.height));
-    const bool progress = isatty(STDERR_FILENO) && last > first;
-    for (std::int64_t frame = first; frame <= last; ++frame) {
-        // Frame i of N sits at i/N of the way: a full-turn animation loops
-        // without its last frame repeating the first.
-        for (const Animation& a : animations)
-            values[a.param->position - 1] = interpolate(a.from, a.to, frame, frames);
-        host.render(values, input, output);
-        writeImage(framePath(frame), output);
-        if (progress) drawProgress(frame - first + 1, last - first + 1);
-    }
-    return 0;
+// A usage mistake before any command: the usage on standard output, the
+// mistake as one line on standard error.
+int usageError(const CLI::App& app, const std::string& message) {
+    std::fputs(app.help().c_str(), stdout);
+    std::fprintf(stderr, "brimvale: %s\n", message.c_str());
+    return kBadInput;
 }
 
-int runParams(PluginHost& host) {
-    const std::vector<ParamInfo>& params = host.params();
-    std::printf("%-3s %-20s %-7s %-26s %s\n", "#", "NAME", "TYPE", "DEFAULT", "VALUES");
-    for (const ParamInfo& p : params)
-        std::printf("%-3d %-20s %-7s %-26s %s\n", p.position, p.name.c_str(), kindName(p.kind),
-                    describeDefault(p).c_str(), describeRange(p).c_str());
-    return 0;
+// Every value typed must say something: "" is refused, never taken as unset.
+const CLI::Validator kNotEmpty(
+    [](std::string& value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
+    "", "not empty");
+
+template <class T>
+CLI::Option* text(CLI::App* app, const char* name, T& into, const char* help, const char* form) {
+    return app->add_option(name, into, help)->type_name(form)->check(kNotEmpty);
+}
+
+std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
+    if (option->count() == 0) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -157,28 +101,76 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Renders the Brimvale gradient effect through its plug-in library."};
     app.name("brimvale");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.fallthrough();
     std::string plugin;
-    app.add_option("--plugin", plugin, "plug-in library (default: $BRIMVALE_PLUGIN, else the built Brimvale.so)");
+    text(&app, "--plugin", plugin, "plug-in library (default: $BRIMVALE_PLUGIN, else the Brimvale.so built beside the tool)",
+         "PATH");
+    bool version = false;
+    app.add_flag("--version", version, "print the tool's and the plug-in's version");
 
-    app.add_subcommand("params", "list the parameters as the plug-in declares them");
+    CLI::App* params = app.add_subcommand("params", "list the parameters: defaults, values and what each does");
+    bool json = false;
+    params->add_flag("--json", json, "the parameter set as the plug-in declares it, as JSON");
     app.add_subcommand("about", "show the plug-in's about text");
     CLI::App* render = app.add_subcommand("render", "render frames to image files");
-    RenderOptions o;
-    render->add_option("-o,--output", o.output, "output file (.png, .tif, .exr); with --frames a pattern such as loop.%04d.png")
+
+    struct {
+        std::string output, like, size, depth, input, fill, frames, firstFrame, range, encoding, compression;
+        std::vector<std::string> sets, animates;
+        bool half = false;
+    } v;
+    text(render, "-o,--output", v.output,
+         "output file: .png (depth 8, 16), .tif (8, 16, 32), .exr (32); for a sequence a name with "
+         "one frame-number pattern, such as loop.%04d.png or loop.####.png",
+         "FILE")
         ->required();
-    render->add_option("--size", o.size, "output size WxH (default: the input's size, else 1920x1080)");
-    render->add_option("--depth", o.depth, "bits per channel: 8, 16 or 32 (float)");
-    render->add_option("--set", o.sets, "NAME=VALUE, repeatable")->expected(1)->take_all();
-    CLI::Option* input = render->add_option("--input", o.input, "input layer image");
-    CLI::Option* fill = render->add_option("--fill", o.fill, "input layer colour R,G,B[,A] (default 0,0,0,255)");
-    input->excludes(fill);
-    render->add_option("--frames", o.frames, "number of frames N; frames are numbered 0 to N-1");
-    render->add_option("--animate", o.animates, "NAME=FROM..TO, repeatable; frame i takes FROM + (TO-FROM)*i/N")
+    CLI::Option* like = text(render, "--like", v.like,
+                             "take size, depth, input and every parameter value from a file this tool wrote; "
+                             "the other options override them",
+                             "FILE");
+    CLI::Option* size = text(render, "--size", v.size,
+                             "output size, each side 1 to 16384 pixels (default: the --like file's, else the input's, "
+                             "else 1920x1080)",
+                             "WxH");
+    CLI::Option* depth = text(render, "--depth", v.depth,
+                              "bits per channel: 8, 16 or 32 (float) (default: 32 for .exr, else 8)", "BITS");
+    text(render, "--set", v.sets, "a parameter's value, once per parameter; see brimvale params", "NAME=VALUE")
         ->expected(1)
         ->take_all();
-    render->add_option("--range", o.range, "render only frames A-B of the N");
+    CLI::Option* input = text(render, "--input", v.input,
+                              "input layer image, or a sequence such as plate.%04d.exr read frame by frame; "
+                              "cropped or padded to --size from its top-left corner",
+                              "IMAGE");
+    CLI::Option* fill = text(render, "--fill", v.fill, "input layer colour (default: 0,0,0,255)", "R,G,B[,A]");
+    input->excludes(fill);
+    CLI::Option* frames = text(render, "--frames", v.frames, "number of frames, 1 to 1000000000 (default: 1)", "N");
+    CLI::Option* firstFrame =
+        text(render, "--first-frame", v.firstFrame, "number of the first frame, such as 1001 (default: 0)", "N");
+    text(render, "--animate", v.animates,
+         "animate a parameter over the --frames N: frame i takes FROM + (TO-FROM)*i/N", "NAME=FROM..TO")
+        ->expected(1)
+        ->take_all();
+    CLI::Option* range = text(render, "--range", v.range,
+                              "render only frames A to B (or frame A) of the sequence, in its frame numbers",
+                              "A[-B]");
+    CLI::Option* encoding = text(render, "--color-encoding", v.encoding,
+                                 "values of a float file (TIFF 32, EXR): srgb, or linear "
+                                 "(default: linear for EXR, else srgb)",
+                                 "srgb|linear");
+    CLI::Option* compression = text(render, "--compression", v.compression,
+                                    "EXR: none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa, dwab (default: zip); "
+                                    "TIFF: none, lzw, zip (default: zip)",
+                                    "NAME");
+    render->add_flag("--half", v.half, "EXR: 16-bit half float channels");
+
+    const std::string command = commandWord(argc, argv);
+    if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
+        std::string hint;
+        for (const char* c : kCommands)
+            if (editDistance(command, c) <= 2) hint = std::string(" (did you mean \"") + c + "\"?)";
+        return usageError(app, "unknown command \"" + command + "\"" + hint);
+    }
 
     try {
         app.parse(argc, argv);
@@ -193,16 +185,56 @@ int main(int argc, char** argv) {
 
     try {
         const std::string path = pluginPath(plugin);
-        if (render->parsed()) return runRender(o, path);
+        if (version) {
+            try {
+                std::printf("%s\n", softwareText(PluginHost(path).version()).c_str());
+            } catch (const UsageError&) {
+                std::printf("brimvale %s\n", BRIMVALE_TOOL_VERSION);  // the plug-in's error follows
+                throw;
+            }
+            return 0;
+        }
+        if (app.get_subcommands().empty())
+            return usageError(app, "a command is required: params, about or render");
+        if (render->parsed()) {
+            RenderOptions o;
+            o.output = v.output;
+            o.like = given(like, v.like);
+            o.size = given(size, v.size);
+            o.depth = given(depth, v.depth);
+            o.sets = v.sets;
+            o.input = given(input, v.input);
+            o.fill = given(fill, v.fill);
+            o.frames = given(frames, v.frames);
+            o.firstFrame = given(firstFrame, v.firstFrame);
+            o.animates = v.animates;
+            o.range = given(range, v.range);
+            o.colorEncoding = given(encoding, v.encoding);
+            o.compression = given(compression, v.compression);
+            o.half = v.half;
+            runRender(o, path);
+            return 0;
+        }
         PluginHost host(path);
-        if (app.got_subcommand("params")) return runParams(host);
+        if (params->parsed()) {
+            const std::string listing = json ? parameterJson(host.params()) : parameterTable(host.params());
+            std::fputs(listing.c_str(), stdout);
+            return 0;
+        }
         std::printf("%s\n", host.about().c_str());
         return 0;
     } catch (const UsageError& e) {
         std::fprintf(stderr, "brimvale: %s\n", e.what());
         return kBadInput;
+    } catch (const std::bad_alloc&) {
+        // Buffers are allocated with a message of their own; this is the rest.
+        std::fprintf(stderr, "brimvale: out of memory\n");
+        return kBadInput;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brimvale: %s\n", e.what());
+        return kFailure;
+    } catch (...) {
+        std::fprintf(stderr, "brimvale: internal error\n");
         return kFailure;
     }
 }

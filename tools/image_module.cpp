@@ -3,20 +3,28 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
+
+#include "values.h"
 
 namespace brimvale::cli {
 
 const ImageModule& imageModule() {
     static const ImageModule module = [] {
         const char* env = std::getenv("BRIMVALE_OIIO_MODULE");
-        const std::string path = env && *env ? env : BRIMVALE_DEFAULT_OIIO_MODULE;
+        const bool chosen = env && *env;
+        const std::string path = chosen ? env : BRIMVALE_DEFAULT_OIIO_MODULE;
+        const std::string which = chosen ? " (BRIMVALE_OIIO_MODULE)" : "";
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) throw std::runtime_error("cannot load the image module: " + std::string(dlerror()));
+        if (!handle) {
+            // dlerror names the file itself and says why, on one line.
+            const char* why = dlerror();
+            throw UsageError("cannot load the image module" + which + ": " + (why ? why : path));
+        }
         ImageModule m{reinterpret_cast<BrimvaleReadImage>(dlsym(handle, kBrimvaleReadImage)),
-                      reinterpret_cast<BrimvaleWriteImage>(dlsym(handle, kBrimvaleWriteImage))};
-        if (!m.read || !m.write) throw std::runtime_error("image module \"" + path + "\" lacks its entry points");
+                      reinterpret_cast<BrimvaleReadStamp>(dlsym(handle, kBrimvaleReadStamp))};
+        if (!m.read || !m.readStamp)
+            throw UsageError("cannot load the image module" + which + ": \"" + path + "\" lacks its entry points");
         return m;
     }();
     return module;

@@ -145,6 +145,7 @@ PluginHost::PluginHost(const std::string& path) : path_(path) {
     if (!entry_) throw UsageError("plug-in \"" + path + "\" lacks EffectMain");
     Command command;
     check(call(PF_Cmd_GLOBAL_SETUP, command.records, nullptr, nullptr), "GLOBAL_SETUP");
+    version_ = command.records.out.my_version;
 }
 
 PF_Err PluginHost::call(PF_Cmd cmd, hostsim::HostRecords& records, PF_ParamDef** params, PF_LayerDef* output) {

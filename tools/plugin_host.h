@@ -4,6 +4,7 @@
 // beyond the library and the parameter definitions the effect declared.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // The about text as the effect writes it, carriage returns as new lines.
     std::string about();
 
+    // The effect's version as its global set-up reported it (my_version).
+    std::uint32_t version() const { return version_; }
+
     // Runs the parameter set-up once and returns what the effect declared.
     const std::vector<ParamInfo>& params();
 
@@ -39,6 +43,7 @@ private:
 
     std::string path_;
     EntryPoint entry_ = nullptr;
+    std::uint32_t version_ = 0;
     bool paramsReady_ = false;
     std::vector<PF_ParamDef> defs_;  // positions 1 and up, as the effect added them
     std::vector<ParamInfo> infos_;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "file_rows.h"
+
 namespace brimvale::cli {
 
 namespace {
@@ -27,33 +29,7 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-// One file row, RGBA in the file's byte order, from a buffer row (alpha,
-// red, green, blue in native order).
-void fileRow(const Image& image, std::int32_t y, unsigned char* row) {
-    const std::size_t n = static_cast<std::size_t>(image.width);
-    const unsigned char* src = image.data.data() + static_cast<std::size_t>(y) * rowBytes(image);
-    if (image.depth == Depth::U8) {
-        for (std::size_t x = 0; x < n; ++x, src += 4, row += 4) {
-            row[0] = src[1];
-            row[1] = src[2];
-            row[2] = src[3];
-            row[3] = src[0];
-        }
-        return;
-    }
-    static constexpr int kFromArgb[4] = {1, 2, 3, 0};
-    for (std::size_t x = 0; x < n; ++x, src += 8, row += 8) {
-        for (int c = 0; c < 4; ++c) {
-            std::uint16_t v;
-            std::memcpy(&v, src + 2 * kFromArgb[c], 2);
-            v = bufferToFile16(v);
-            row[2 * c] = static_cast<unsigned char>(v >> 8);  // PNG is big-endian
-            row[2 * c + 1] = static_cast<unsigned char>(v & 0xff);
-        }
-    }
-}
-
-bool writeRows(std::FILE* file, const Image& image, unsigned char* row, ErrorSink* sink) {
+bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsigned char* row, ErrorSink* sink) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, onError, onWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -72,9 +48,30 @@ bool writeRows(std::FILE* file, const Image& image, unsigned char* row, ErrorSin
     const int bits = image.depth == Depth::U8 ? 8 : 16;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), bits,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    // Integer files hold the render's sRGB-encoded values, and say so.
+    png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_text text[2] = {};
+    int texts = 0;
+    if (!stamp.software.empty()) {
+        text[texts].compression = PNG_TEXT_COMPRESSION_NONE;
+        text[texts].key = const_cast<char*>("Software");
+        text[texts++].text = const_cast<char*>(stamp.software.c_str());
+    }
+    if (!stamp.settings.empty()) {
+        text[texts].compression = PNG_ITXT_COMPRESSION_NONE;  // UTF-8
+        text[texts].key = const_cast<char*>("brimvale:settings");
+        text[texts++].text = const_cast<char*>(stamp.settings.c_str());
+    }
+    if (texts > 0) png_set_text(png, info, text, texts);
     png_write_info(png, info);
+    if (bits == 16) {
+        const std::uint16_t one = 1;
+        unsigned char first = 0;
+        std::memcpy(&first, &one, 1);
+        if (first == 1) png_set_swap(png);  // the rows are native-endian; PNG is big-endian
+    }
     for (std::int32_t y = 0; y < image.height; ++y) {
-        fileRow(image, y, row);
+        fileRows(image, y, y + 1, false, row);
         png_write_row(png, row);
     }
     png_write_end(png, info);
@@ -84,13 +81,13 @@ bool writeRows(std::FILE* file, const Image& image, unsigned char* row, ErrorSin
 
 }  // namespace
 
-std::string writePng(const std::string& path, const Image& image) {
+std::string writePng(const std::string& path, const Image& image, const FileStamp& stamp) {
     if (image.depth == Depth::F32) return "PNG files cannot hold float channels";
     std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes(image)));
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return std::strerror(errno);
     ErrorSink sink{"out of memory"};
-    const bool written = writeRows(file, image, row.data(), &sink);
+    const bool written = writeRows(file, image, stamp, row.data(), &sink);
     const int savedErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written) return sink.message;

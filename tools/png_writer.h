@@ -8,8 +8,9 @@
 
 namespace brimvale::cli {
 
-// Writes an 8 or 16-bit frame to `path` as RGBA with unassociated alpha.
-// Returns an empty string on success, else the reason it failed.
-std::string writePng(const std::string& path, const Image& image);
+// Writes an 8 or 16-bit frame to `path` as RGBA with unassociated alpha,
+// marked sRGB, with the stamp in text chunks. Returns an empty string on
+// success, else the reason it failed.
+std::string writePng(const std::string& path, const Image& image, const FileStamp& stamp);
 
 }  // namespace brimvale::cli

@@ -32,12 +32,6 @@ std::string quoted(std::string_view s) {
     return q;
 }
 
-std::string formatNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
 // A finite decimal number filling the whole text (a leading + is allowed).
 bool parseDouble(std::string_view text, double* out) {
     text = trim(text);
@@ -108,6 +102,20 @@ UserValue parsePopup(const ParamInfo& param, std::string_view text) {
     }
     for (std::size_t i = 0; i < param.choices.size(); ++i)
         if (equalNoCase(t, param.choices[i])) return {ParamKind::Popup, {static_cast<double>(i + 1), 0, 0}};
+    // One word of a choice's name, when no other choice has it.
+    std::vector<std::size_t> matches;
+    for (std::size_t i = 0; i < param.choices.size(); ++i)
+        for (std::string_view word : split(param.choices[i], ' '))
+            if (!t.empty() && equalNoCase(t, word)) {
+                matches.push_back(i);
+                break;
+            }
+    if (matches.size() == 1) return {ParamKind::Popup, {static_cast<double>(matches[0] + 1), 0, 0}};
+    if (matches.size() > 1) {
+        std::string which;
+        for (std::size_t i : matches) which += (which.empty() ? "" : ", ") + param.choices[i];
+        throw UsageError("ambiguous choice " + quoted(t) + " for " + quoted(param.name) + " (matches " + which + ")");
+    }
     throw UsageError("unknown choice " + quoted(t) + " for " + quoted(param.name) + " (choices: " +
                      choiceList(param) + ")");
 }
@@ -183,15 +191,10 @@ UserValue parseSlider(const ParamInfo& param, std::string_view text) {
 
 }  // namespace
 
-const char* kindName(ParamKind kind) {
-    switch (kind) {
-        case ParamKind::Popup: return "popup";
-        case ParamKind::Color: return "colour";
-        case ParamKind::Point: return "point";
-        case ParamKind::Angle: return "angle";
-        case ParamKind::Slider: return "slider";
-    }
-    return "?";
+std::string formatNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
 }
 
 const ParamInfo& findParam(const std::vector<ParamInfo>& params, std::string_view name) {
@@ -296,16 +299,20 @@ std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_vie
     return v;
 }
 
-void parseRange(std::string_view text, std::int64_t frames, std::int64_t* first, std::int64_t* last) {
+void parseRange(std::string_view text, std::int64_t start, std::int64_t frames, std::int64_t* first,
+                std::int64_t* last) {
     const std::string_view t = trim(text);
     const std::size_t dash = t.find('-', 1);
     std::int64_t a = 0;
     std::int64_t b = 0;
-    if (dash == std::string_view::npos || !parseInteger(t.substr(0, dash), &a) || !parseInteger(t.substr(dash + 1), &b))
-        throw UsageError("malformed range " + quoted(text) + " (A-B, frames counted from 0)");
-    if (a < 0 || b < a || b >= frames)
-        throw UsageError("range " + std::string(t) + " out of range: need 0 <= A <= B <= " +
-                         std::to_string(frames - 1));
+    const bool ok = dash == std::string_view::npos
+                        ? parseInteger(t, &a) && (b = a, true)
+                        : parseInteger(t.substr(0, dash), &a) && parseInteger(t.substr(dash + 1), &b);
+    if (!ok) throw UsageError("malformed range " + quoted(text) + " (A or A-B, in frame numbers)");
+    const std::int64_t end = start + frames - 1;
+    if (a < start || b < a || b > end)
+        throw UsageError("range " + std::string(t) + " out of range: the frames are " + std::to_string(start) +
+                         " to " + std::to_string(end) + " and A <= B");
     *first = a;
     *last = b;
 }
@@ -326,104 +333,6 @@ void splitAssignment(std::string_view text, std::string* name, std::string* valu
         throw UsageError("malformed setting " + quoted(text) + " (NAME=VALUE)");
     *name = std::string(trim(text.substr(0, eq)));
     *value = std::string(text.substr(eq + 1));
-}
-
-namespace {
-
-// Walks a frame pattern; calls `emit` for literal text and counts conversions.
-// Returns false for a stray percent sign.
-template <class Emit>
-bool walkPattern(std::string_view p, int* conversions, Emit emit) {
-    *conversions = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] != '%') {
-            emit(std::string_view(&p[i], 1), false, 0, 0);
-            continue;
-        }
-        std::size_t j = i + 1;
-        if (j < p.size() && p[j] == '%') {
-            emit("%", false, 0, 0);
-            i = j;
-            continue;
-        }
-        bool zero = false;
-        if (j < p.size() && p[j] == '0') {
-            zero = true;
-            ++j;
-        }
-        int width = 0;
-        while (j < p.size() && p[j] >= '0' && p[j] <= '9' && width < 100) width = width * 10 + (p[j++] - '0');
-        if (j >= p.size() || p[j] != 'd' || width > 20) return false;
-        ++*conversions;
-        emit({}, true, zero ? width : 0, zero ? 0 : width);
-        i = j;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool hasFramePattern(std::string_view pattern) {
-    int conversions = 0;
-    return walkPattern(pattern, &conversions, [](std::string_view, bool, int, int) {}) && conversions == 1;
-}
-
-std::string formatFrame(std::string_view pattern, std::int64_t frame) {
-    std::string out;
-    int conversions = 0;
-    const bool ok = walkPattern(pattern, &conversions, [&](std::string_view text, bool number, int zeroWidth,
-                                                           int spaceWidth) {
-        if (!number) {
-            out += text;
-            return;
-        }
-        std::string digits = std::to_string(frame);
-        if (static_cast<int>(digits.size()) < zeroWidth) digits.insert(0, zeroWidth - digits.size(), '0');
-        if (static_cast<int>(digits.size()) < spaceWidth) digits.insert(0, spaceWidth - digits.size(), ' ');
-        out += digits;
-    });
-    if (!ok || conversions != 1)
-        throw UsageError("output " + quoted(pattern) +
-                         " needs exactly one frame-number pattern such as %04d (write %% for a percent sign)");
-    return out;
-}
-
-std::string describeDefault(const ParamInfo& param) {
-    switch (param.kind) {
-        case ParamKind::Popup: {
-            const int i = param.defaultChoice;
-            if (i >= 1 && i <= static_cast<int>(param.choices.size())) return param.choices[i - 1];
-            return std::to_string(i);
-        }
-        case ParamKind::Color: {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%d,%d,%d (#%02X%02X%02X)", param.defaultColor[1], param.defaultColor[2],
-                          param.defaultColor[3], param.defaultColor[1], param.defaultColor[2], param.defaultColor[3]);
-            return buf;
-        }
-        case ParamKind::Point:
-            return formatNumber(param.defaultX / 65536.0) + "%," + formatNumber(param.defaultY / 65536.0) + "%";
-        case ParamKind::Angle: return formatNumber(param.defaultAngle / 65536.0) + " degrees";
-        case ParamKind::Slider: return formatNumber(param.defaultValue) + (param.percent ? "%" : "");
-    }
-    return {};
-}
-
-std::string describeRange(const ParamInfo& param) {
-    switch (param.kind) {
-        case ParamKind::Popup: {
-            std::string s;
-            for (std::size_t i = 0; i < param.choices.size(); ++i)
-                s += (i ? " | " : "") + std::to_string(i + 1) + " " + param.choices[i];
-            return s;
-        }
-        case ParamKind::Color: return "R,G,B 0-255 or #RRGGBB";
-        case ParamKind::Point: return "X,Y in pixels or percent";
-        case ParamKind::Angle: return "degrees, unbounded";
-        case ParamKind::Slider:
-            return formatNumber(param.validMin) + " to " + formatNumber(param.validMax) + (param.percent ? " %" : "");
-    }
-    return {};
 }
 
 }  // namespace brimvale::cli

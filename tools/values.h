@@ -56,7 +56,9 @@ inline constexpr std::int32_t kMaxSide = 16384;
 const ParamInfo& findParam(const std::vector<ParamInfo>& params, std::string_view name);
 
 // Parses `text` as a value of `param` for an output of `size`. Throws
-// UsageError for a malformed value or one outside the valid range.
+// UsageError for a malformed value or one outside the valid range. A popup
+// takes a choice's number, its name or one word of it that no other choice
+// has ("radial" for "Radial Ramp"), in any case.
 UserValue parseValue(const ParamInfo& param, std::string_view text, Size size);
 
 // The parameter's default in user units for an output of `size`.
@@ -77,8 +79,13 @@ Size parseSize(std::string_view text);
 void parseFill(std::string_view text, std::uint8_t argb[4]);
 // A whole number of at least `min`.
 std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_view what);
-// "A-B" frames of `frames`, 0-based and inclusive.
-void parseRange(std::string_view text, std::int64_t frames, std::int64_t* first, std::int64_t* last);
+// "A" or "A-B", inclusive, among the frames numbered `start` to
+// start + frames - 1.
+void parseRange(std::string_view text, std::int64_t start, std::int64_t frames, std::int64_t* first,
+                std::int64_t* last);
+
+// A number as listings show it: up to ten significant digits.
+std::string formatNumber(double v);
 
 // "NAME=FROM..TO" split into its three parts.
 struct AnimateSpec {
@@ -89,15 +96,5 @@ struct AnimateSpec {
 AnimateSpec splitAnimate(std::string_view text);
 // "NAME=VALUE" split into its two parts.
 void splitAssignment(std::string_view text, std::string* name, std::string* value);
-
-// Frame file names: the pattern holds one printf-style %d conversion with an
-// optional 0 flag and width (%04d); %% stands for a percent sign.
-bool hasFramePattern(std::string_view pattern);
-std::string formatFrame(std::string_view pattern, std::int64_t frame);
-
-// Display of a value in user units, for listings.
-std::string describeDefault(const ParamInfo& param);
-std::string describeRange(const ParamInfo& param);
-const char* kindName(ParamKind kind);
 
 }  // namespace brimvale::cli

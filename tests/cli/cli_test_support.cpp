@@ -30,13 +30,13 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env, long virtualKiB) {
     static int counter = 0;
     // Test processes run side by side: the process id keeps their files apart.
     const std::string base =
         std::string(TEST_WORK_DIR) + "/run" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     std::filesystem::create_directories(TEST_WORK_DIR);
-    std::string command = "env";
+    std::string command = virtualKiB > 0 ? "ulimit -v " + std::to_string(virtualKiB) + " && exec env" : "env";
     for (const std::string& e : env) command += ' ' + shellQuoted(e);
     command += ' ' + shellQuoted(BRIMVALE_BIN);
     for (const std::string& a : args) {

@@ -14,7 +14,9 @@ struct RunResult {
 
 // Runs brimvale with `args` (no shell involved in the arguments' meaning),
 // with `env` ("NAME=VALUE" each) added to its environment.
-RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// `virtualKiB`, when not 0, limits the tool's address space (ulimit -v).
+RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                  long virtualKiB = 0);
 
 // A fresh, empty folder for one test.
 std::string freshDir(const std::string& name);

@@ -40,7 +40,22 @@ const BadInput kBadInputs[] = {
     {"SizeBeyondLimit", {"--size", "16385x10"}, "each side must be 1 to 16384"},
     {"MalformedFill", {"--fill", "1,2"}, "malformed fill"},
     {"FramesWithoutPattern", {"--frames", "3"}, "needs a frame-number pattern"},
-    {"RangeBeyondFrames", {"--frames", "4", "--range", "2-4"}, "need 0 <= A <= B <= 3", "out.%d.png"},
+    {"RangeBeyondFrames", {"--frames", "4", "--range", "2-4"}, "the frames are 0 to 3", "out.%d.png"},
+    {"RangeBeforeFirstFrame", {"--frames", "4", "--first-frame", "1001", "--range", "3"}, "the frames are 1001 to 1004",
+     "out.####.png"},
+    {"NegativeFirstFrame", {"--first-frame", "-1"}, "--first-frame must be 0 to"},
+    {"SpacePaddedPattern", {"--frames", "2"}, "space-padded number (write %05d)", "out.%5d.png"},
+    {"TwoPatterns", {"--frames", "2"}, "more than one frame-number pattern", "out.%d.##.png"},
+    {"SetTwice", {"--set", "midpoint=10", "--set", "midpoint=90"}, "\"Midpoint\" is given twice (by --set and --set)"},
+    {"SetTwiceByAnotherSpelling", {"--set", "Color A=1,2,3", "--set", "COLOR a=#010203"}, "\"Color A\" is given twice"},
+    {"SetAndAnimate", {"--frames", "2", "--set", "curve=5", "--animate", "curve=1..2"}, "by --set and --animate",
+     "out.%d.png"},
+    {"AnimateTwice", {"--frames", "2", "--animate", "curve=1..2", "--animate", "Curve=3..4"}, "by --animate and --animate",
+     "out.%d.png"},
+    {"AnimateWithoutFrames", {"--animate", "midpoint=10..20"}, "--animate needs --frames", "out.%d.png"},
+    {"AmbiguousChoice", {"--set", "ramp shape=ramp"}, "ambiguous choice \"ramp\" for \"Ramp Shape\""},
+    {"UnknownColorEncoding", {"--color-encoding", "log"}, "--color-encoding must be srgb or linear"},
+    {"MissingInputFrame", {"--frames", "2", "--input", "@/plate.%04d.png"}, "plate.0000.png", "out.%d.png"},
     {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
     {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
     {"InputNotAnImage", {"--input", "@/notes.txt"}, "cannot read input image"},
@@ -74,13 +89,58 @@ TEST_P(BadInputs, OneLineStatusTwoNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(Render, BadInputs, testing::ValuesIn(kBadInputs),
                          [](const auto& p) { return std::string(p.param.label); });
 
-TEST(BadInputs, UsageErrorsOfTheCommandLineItself) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"render"}, {"render", "-o", "x.png", "--bogus"}, {"nosuch"}, {}}) {
+TEST(BadInputs, EveryOptionRefusesAnEmptyValue) {
+    // An empty value is a mistake (an unset shell variable), never "not given".
+    const std::string dir = freshDir("empty");
+    for (const char* option : {"--output", "--like", "--size", "--depth", "--set", "--input", "--fill", "--frames",
+                               "--first-frame", "--animate", "--range", "--color-encoding", "--compression", "--plugin"}) {
+        std::vector<std::string> args = {"render", "-o", dir + "/out.png", "--size", "16x9"};
+        if (std::string(option) == "--plugin") args.insert(args.begin(), {option, ""});
+        else args.insert(args.end(), {option, ""});
         const RunResult r = runTool(args);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_NE(r.err.find(std::string(option) + ": an empty value is not allowed"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(listDir(dir).empty()) << option;
     }
+}
+
+TEST(BadInputs, UsageErrorsOfTheCommandLineItself) {
+    // One line on standard error each; a missing or misspelt command also
+    // shows the usage, on standard output.
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+        bool usage;
+    } cases[] = {
+        {{"render"}, "--output is required", false},
+        {{"render", "-o", "x.png", "--bogus"}, "--bogus", false},
+        {{"render", "-o", "x.png", "--size", "8x8", "--size", "9x9"}, "--size", false},
+        {{}, "a command is required: params, about or render", true},
+        {{"rendr", "-o", "x.png"}, "unknown command \"rendr\" (did you mean \"render\"?)", true},
+        {{"--plugin", "x.so", "nosuch"}, "unknown command \"nosuch\"", true},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runTool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.out.find("Usage: brimvale") != std::string::npos, c.usage) << r.out;
+    }
+}
+
+TEST(BadInputs, AFrameTooLargeForMemorySaysHowMuchItNeeds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#endif
+    const std::string dir = freshDir("memory");
+    const RunResult r = runTool({"render", "-o", dir + "/x.exr", "--depth", "32", "--size", "16384x16384"}, {},
+                                3000000);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("MiB"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(listDir(dir).empty());
 }
 
 TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
@@ -99,21 +159,18 @@ TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     }
 }
 
-TEST(ImageModule, PngNeedsNoModuleAndAMissingOneFailsBeforeAnyFile) {
-    // PNG is written by the tool itself; reading and other formats load the
-    // image module, and a broken install says so without leaving a file.
+TEST(ImageModule, WritingNeedsNoModuleAndReadingWithoutOneFailsBeforeAnyFile) {
+    // PNG, TIFF and OpenEXR are written by the tool itself; reading an input
+    // loads the image module, and a broken install says so in one line.
     const std::string dir = freshDir("module");
     const std::vector<std::string> missing = {"BRIMVALE_OIIO_MODULE=" + dir + "/missing.so"};
-    EXPECT_EQ(runTool({"render", "-o", dir + "/a.png", "--size", "16x9"}, missing).status, 0);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"render", "-o", dir + "/b.tif", "--size", "16x9"},
-             {"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}}) {
-        const RunResult r = runTool(args, missing);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_EQ(listDir(dir), std::vector<std::string>{"a.png"});
-    }
+    for (const char* name : {"a.png", "a.tif", "a.exr"})
+        EXPECT_EQ(runTool({"render", "-o", dir + "/" + name, "--size", "16x9"}, missing).status, 0) << name;
+    const RunResult r = runTool({"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}, missing);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_FALSE(fileExists(dir + "/b.png"));
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ struct DepthCase {
     const char* label;
     const char* depth;
     const char* file;
+    const char* encoding = "srgb";  // the render's own values, to compare with the engine's
 };
 
 class RenderMatchesEngine : public testing::TestWithParam<DepthCase> {};
@@ -80,6 +81,7 @@ class RenderMatchesEngine : public testing::TestWithParam<DepthCase> {};
 TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
     const std::string path = freshDir("engine") + "/" + GetParam().file;
     std::vector<std::string> args = {"render", "-o", path, "--depth", GetParam().depth};
+    if (std::string(GetParam().depth) == "32") args.insert(args.end(), {"--color-encoding", GetParam().encoding});
     args.insert(args.end(), kSettings.begin(), kSettings.end());
     const RunResult r = runTool(args);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -107,7 +109,8 @@ TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
 INSTANTIATE_TEST_SUITE_P(Depths, RenderMatchesEngine,
                          testing::Values(DepthCase{"Depth8", "8", "out.png"}, DepthCase{"Depth16", "16", "out.tif"},
                                          DepthCase{"Depth16Png", "16", "out.png"},
-                                         DepthCase{"Depth32", "32", "out.exr"}),
+                                         DepthCase{"Depth32", "32", "out.exr"},
+                                         DepthCase{"Depth32Tiff", "32", "out.tif"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Params, ListsSixteenParametersWithTheirDefaults) {
@@ -163,6 +166,37 @@ TEST(SixteenBit, FileThroughTheToolRoundTrips) {
     ASSERT_EQ(a.bits, 16);
     EXPECT_EQ(b.width, 64);
     EXPECT_EQ(a.values, b.values);
+}
+
+}  // namespace
+}  // namespace brimvale::test
+
+namespace brimvale::test {
+namespace {
+
+TEST(InputLayer, ASmallerOrLargerInputIsPaddedOrCroppedFromTheTopLeft) {
+    // The input layer is fitted to the output as a host hands a layer over:
+    // cut off beyond the output, transparent black where it does not reach.
+    // At opacity 0 the output is that fitted layer itself.
+    const std::string dir = freshDir("fit");
+    RunResult r = runTool({"render", "-o", dir + "/in.png", "--size", "16x9", "--set", "scatter=90", "--fill",
+                           "0,0,0,90", "--set", "model=organic"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const FilePixels in = readPixels(dir + "/in.png");
+    for (const char* size : {"24x13", "10x5", "16x4", "20x9"}) {
+        const std::string out = dir + "/out-" + size + ".png";
+        r = runTool({"render", "-o", out, "--input", dir + "/in.png", "--size", size, "--set", "opacity=0"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const FilePixels o = readPixels(out);
+        ASSERT_EQ(o.channels, 4);
+        for (int y = 0; y < o.height; ++y)
+            for (int x = 0; x < o.width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const bool inside = x < in.width && y < in.height;
+                    const double expected = inside ? in.values[(y * in.width + x) * 4 + c] : 0.0;
+                    ASSERT_EQ(o.values[(y * o.width + x) * 4 + c], expected) << size << " " << x << "," << y;
+                }
+    }
 }
 
 }  // namespace

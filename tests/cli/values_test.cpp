@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "frame_pattern.h"
 #include "values.h"
 
 namespace brimvale::cli {
@@ -50,6 +51,11 @@ TEST(ParseValue, UnitFormsOfEachKind) {
     const Size size{1920, 1080};
 
     EXPECT_EQ(parseValue(popup, "radial ramp", size).v[0], 2);
+    // One word of a choice is enough when no other choice has it.
+    EXPECT_EQ(parseValue(popup, "RADIAL", size).v[0], 2);
+    EXPECT_EQ(parseValue(popup, "linear", size).v[0], 1);
+    EXPECT_THROW(parseValue(popup, "ramp", size), UsageError);
+    EXPECT_THROW(parseValue(popup, "rad", size), UsageError);
     EXPECT_EQ(parseValue(popup, " 1 ", size).v[0], 1);
     const UserValue p = parseValue(point, "12.5%,-10", size);
     EXPECT_EQ(p.v[0], 240.0);
@@ -62,14 +68,43 @@ TEST(ParseValue, UnitFormsOfEachKind) {
     EXPECT_THROW(parseValue(slider, "", size), UsageError);
 }
 
-TEST(FramePattern, FormatsOneNumberAndRefusesStrayPercents) {
-    EXPECT_EQ(formatFrame("loop.%04d.png", 7), "loop.0007.png");
-    EXPECT_EQ(formatFrame("100%%/f%d.png", 12), "100%/f12.png");
-    EXPECT_TRUE(hasFramePattern("a%3d.tif"));
-    EXPECT_FALSE(hasFramePattern("a.png"));
-    EXPECT_FALSE(hasFramePattern("a%d%d.png"));
-    EXPECT_FALSE(hasFramePattern("50%.png"));
-    EXPECT_THROW(formatFrame("a%s.png", 1), UsageError);
+TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
+    const struct {
+        const char* pattern;
+        std::int64_t frame;
+        const char* path;
+    } cases[] = {
+        {"loop.%04d.png", 7, "loop.0007.png"}, {"loop.####.exr", 1001, "loop.1001.exr"},
+        {"f#.tif", 12, "f12.tif"},             {"100%%/f%d.png", 12, "100%/f12.png"},
+        {"a.##.png", 123, "a.123.png"},        {"a.%02d.png", 5, "a.05.png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(hasFramePattern(c.pattern)) << c.pattern;
+        EXPECT_EQ(formatFrame(c.pattern, c.frame), c.path);
+    }
+    // Names without a pattern are literal; a broken pattern is refused, not
+    // taken as a file name.
+    for (const char* literal : {"a.png", "50%.png", "100%%.png"}) EXPECT_FALSE(hasFramePattern(literal)) << literal;
+    for (const char* broken : {"a%d%d.png", "a.%5d.png", "####.%d.png", "50%_%04d.png", "a.%030d.png"}) {
+        EXPECT_TRUE(hasFramePattern(broken)) << broken;
+        EXPECT_THROW(formatFrame(broken, 1), UsageError) << broken;
+    }
+}
+
+TEST(ParseRange, OneFrameOrAnInclusiveRangeInTheSequencesNumbers) {
+    const struct {
+        const char* text;
+        std::int64_t start, frames, first, last;
+    } ok[] = {{"5", 0, 10, 5, 5}, {"2-4", 0, 10, 2, 4}, {"1001-1004", 1001, 48, 1001, 1004}, {"1048", 1001, 48, 1048, 1048}};
+    for (const auto& c : ok) {
+        std::int64_t first = -1, last = -1;
+        parseRange(c.text, c.start, c.frames, &first, &last);
+        EXPECT_EQ(first, c.first) << c.text;
+        EXPECT_EQ(last, c.last) << c.text;
+    }
+    std::int64_t first = 0, last = 0;
+    for (const char* bad : {"0", "1049", "1003-1002", "1000-1002", "a", "1001-", "-5"})
+        EXPECT_THROW(parseRange(bad, 1001, 48, &first, &last), UsageError) << bad;
 }
 
 TEST(Interpolate, FrameIOfNIsIOverNOfTheWay) {

@@ -1,0 +1,30 @@
+// Rows of a frame buffer as an image file stores them: red, green, blue,
+// alpha, 16-bit channels at the full scale 65535, float channels in the
+// file's encoding. Writers convert a strip of rows at a time into a small
+// buffer of their own, never the whole frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "image_io.h"
+
+namespace brimvale::cli {
+
+// Bytes of one file row of `image` (four channels of the frame's depth).
+inline std::size_t fileRowBytes(const Image& image) {
+    return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(pixelBytes(image.depth));
+}
+
+// Converts rows [y0, y1) into `out` (y1 - y0 file rows, packed). `linear`
+// decodes float channels with the sRGB transfer function; alpha is never
+// decoded. 16-bit channels are native-endian.
+void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out);
+
+// Runs `work(y0, y1)` over rows [begin, end) split among the processors
+// when the rows are worth it (`costPerRow` in rough nanoseconds).
+void parallelRows(std::int32_t begin, std::int32_t end, double costPerRow,
+                  const std::function<void(std::int32_t, std::int32_t)>& work);
+
+}  // namespace brimvale::cli

@@ -1,0 +1,140 @@
+#include "settings_record.h"
+
+#include "display.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+namespace brimvale::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Doubles as text that parses back to the same double.
+std::string exact(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+Json valueJson(const ParamInfo& p, const UserValue& u) {
+    switch (p.kind) {
+        case ParamKind::Popup: {
+            const auto i = static_cast<std::size_t>(u.v[0]);
+            if (i >= 1 && i <= p.choices.size()) return p.choices[i - 1];
+            return u.v[0];
+        }
+        case ParamKind::Color: return Json::array({toByte(u.v[0]), toByte(u.v[1]), toByte(u.v[2])});
+        case ParamKind::Point: return Json::array({u.v[0], u.v[1]});
+        case ParamKind::Angle:
+        case ParamKind::Slider: return u.v[0];
+    }
+    return nullptr;
+}
+
+// The value as a user would type it, so that it passes the same checks.
+std::string valueText(const ParamInfo& p, const Json& j) {
+    const auto number = [](const Json& n) -> std::string {
+        if (!n.is_number()) throw std::invalid_argument("not a number");
+        return exact(n.get<double>());
+    };
+    switch (p.kind) {
+        case ParamKind::Popup: return j.is_string() ? j.get<std::string>() : number(j);
+        case ParamKind::Color:
+            if (!j.is_array() || j.size() != 3) break;
+            return number(j[0]) + "," + number(j[1]) + "," + number(j[2]);
+        case ParamKind::Point:
+            if (!j.is_array() || j.size() != 2) break;
+            return number(j[0]) + "," + number(j[1]);
+        case ParamKind::Angle:
+        case ParamKind::Slider: return number(j);
+    }
+    throw std::invalid_argument("wrong shape");
+}
+
+}  // namespace
+
+std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord& record) {
+    Json j;
+    j["size"] = {record.size.width, record.size.height};
+    j["depth"] = static_cast<int>(record.depth);
+    if (record.fill) j["fill"] = *record.fill;
+    else j["input"] = record.input;
+    if (record.frame) j["frame"] = *record.frame;
+    Json values = Json::object();
+    for (std::size_t i = 0; i < params.size() && i < record.values.size(); ++i)
+        values[params[i].name] = valueJson(params[i], record.values[i]);
+    j["parameters"] = std::move(values);
+    return j.dump();
+}
+
+RenderRecord parseRecord(std::string_view text, const std::vector<ParamInfo>& params, const std::string& source) {
+    const std::string where = "settings recorded in \"" + source + "\"";
+    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw UsageError(where + " are not JSON this tool reads");
+    RenderRecord r;
+    const auto bad = [&](const std::string& what) { return UsageError(where + ": " + what); };
+
+    const Json& size = j.contains("size") ? j["size"] : Json();
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer())
+        throw bad("no size");
+    r.size = parseSize(std::to_string(size[0].get<std::int64_t>()) + "x" + std::to_string(size[1].get<std::int64_t>()));
+
+    const Json& depth = j.contains("depth") ? j["depth"] : Json();
+    const std::int64_t d = depth.is_number_integer() ? depth.get<std::int64_t>() : 0;
+    if (d != 8 && d != 16 && d != 32) throw bad("no depth of 8, 16 or 32");
+    r.depth = static_cast<Depth>(d);
+
+    if (j.contains("fill")) {
+        const Json& fill = j["fill"];
+        std::vector<int> rgba;
+        if (fill.is_array() && fill.size() == 4)
+            for (const Json& c : fill)
+                if (c.is_number_integer() && c.get<std::int64_t>() >= 0 && c.get<std::int64_t>() <= 255)
+                    rgba.push_back(c.get<int>());
+        if (rgba.size() != 4) throw bad("a fill that is not four bytes");
+        r.fill = rgba;
+    } else if (j.contains("input") && j["input"].is_string() && !j["input"].get<std::string>().empty()) {
+        r.input = j["input"].get<std::string>();
+    } else {
+        throw bad("neither an input image nor a fill");
+    }
+    if (j.contains("frame") && j["frame"].is_number_integer()) r.frame = j["frame"].get<std::int64_t>();
+
+    for (const ParamInfo& p : params) r.values.push_back(defaultValue(p, r.size));
+    const Json& values = j.contains("parameters") ? j["parameters"] : Json();
+    if (!values.is_object()) throw bad("no parameters");
+    for (const auto& [name, value] : values.items()) {
+        const ParamInfo* param = nullptr;
+        try {
+            param = &findParam(params, name);
+        } catch (const UsageError&) {
+            throw bad("\"" + name + "\" is not a parameter of this plug-in");
+        }
+        std::string typed;
+        try {
+            typed = valueText(*param, value);
+        } catch (const std::exception&) {
+            throw bad("\"" + name + "\" holds " + value.dump() + ", not a " + kindName(param->kind) + " value");
+        }
+        try {
+            r.values[param->position - 1] = parseValue(*param, typed, r.size);
+        } catch (const UsageError& e) {
+            throw bad(e.what());
+        }
+    }
+    return r;
+}
+
+UserValue resizePoint(const UserValue& value, Size from, Size to) {
+    if (value.kind != ParamKind::Point || (from.width == to.width && from.height == to.height)) return value;
+    UserValue u = value;
+    u.v[0] = value.v[0] / from.width * to.width;
+    u.v[1] = value.v[1] / from.height * to.height;
+    return u;
+}
+
+}  // namespace brimvale::cli

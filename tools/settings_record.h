@@ -1,0 +1,40 @@
+// The settings a rendered file records about how it was made, as JSON: the
+// output size and depth, the input layer and every parameter value, so that
+// `render --like FILE` can make the same frame again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image_io.h"
+#include "values.h"
+
+namespace brimvale::cli {
+
+struct RenderRecord {
+    Size size;
+    Depth depth = Depth::U8;
+    std::string input;                            // the input image read, or empty
+    std::optional<std::vector<int>> fill;         // else the fill: red, green, blue, alpha
+    std::optional<std::int64_t> frame;            // its number within a sequence
+    std::vector<UserValue> values;                // one per parameter, in order
+};
+
+// The record as one line of JSON. Parameters are keyed by name; popups by
+// choice name, colours as the bytes the plug-in received, points in output
+// pixels, the angle in degrees and sliders as numbers, each exact.
+std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord& record);
+
+// Reads a record written by recordText against the parameters the plug-in
+// declares now; parameters it does not hold keep their defaults. `source`
+// names the file in messages. Throws UsageError for text it cannot use.
+RenderRecord parseRecord(std::string_view text, const std::vector<ParamInfo>& params, const std::string& source);
+
+// A point value made for one output size moved to another, keeping its place
+// relative to the frame as point defaults do.
+UserValue resizePoint(const UserValue& value, Size from, Size to);
+
+}  // namespace brimvale::cli
