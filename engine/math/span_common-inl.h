@@ -66,18 +66,34 @@ HWY_INLINE void MapSpan(const float* x, float* out, std::size_t n, float pad, Ke
     HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
     HWY_ALIGN float res[HWY_MAX_BYTES / sizeof(double)];
     HWY_ALIGN double decided[HWY_MAX_BYTES / sizeof(double)];
-    for (std::size_t k = 0; k < n; k += lanes) {
-        const std::size_t count = n - k < lanes ? n - k : lanes;
+    // The undecided lanes of one vector, from the scalar function.
+    const auto redo = [&](hn::Mask<SpanD> ok, const float* src, float* dst, std::size_t count) HWY_ATTR {
+        hn::Store(hn::VecFromMask(d, ok), d, decided);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (bitsOf(decided[i]) == 0) dst[i] = scalar(src[i]);
+        }
+    };
+    std::size_t k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        hn::Vec<SpanF> r;
+        const auto ok = kernel(hn::PromoteTo(d, hn::LoadU(df, x + k)), &r);
+        if (hn::AllTrue(d, ok)) {
+            hn::StoreU(r, df, out + k);
+            continue;
+        }
+        // Through copies, so that out may be x itself.
+        std::memcpy(in, x + k, lanes * sizeof(float));
+        hn::Store(r, df, res);
+        redo(ok, in, res, lanes);
+        std::memcpy(out + k, res, lanes * sizeof(float));
+    }
+    if (k < n) {
+        const std::size_t count = n - k;
         for (std::size_t i = 0; i < lanes; ++i) in[i] = i < count ? x[k + i] : pad;
         hn::Vec<SpanF> r;
         const auto ok = kernel(hn::PromoteTo(d, hn::Load(df, in)), &r);
         hn::Store(r, df, res);
-        if (!hn::AllTrue(d, ok)) {
-            hn::Store(hn::VecFromMask(d, ok), d, decided);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (bitsOf(decided[i]) == 0) res[i] = scalar(in[i]);
-            }
-        }
+        if (!hn::AllTrue(d, ok)) redo(ok, in, res, count);
         std::memcpy(out + k, res, count * sizeof(float));
     }
 }

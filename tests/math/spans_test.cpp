@@ -62,6 +62,10 @@ TEST(MathSpans, PowMatchesScalarForEachExponent) {
         for (std::size_t i = 0; i < x.size(); ++i) want[i] = pow(x[i], y);
         powSpan(x.data(), y, got.data(), x.size());
         EXPECT_EQ(countDifferent(want, got), 0u) << "y = " << y;
+        // In place: a lane the kernel leaves undecided must still see its input.
+        std::vector<float> inPlace = x;
+        powSpan(inPlace.data(), y, inPlace.data(), inPlace.size());
+        EXPECT_EQ(countDifferent(want, inPlace), 0u) << "in place, y = " << y;
     }
 }
 
