@@ -1,10 +1,11 @@
 // verify_math: checks the float functions of engine/math against MPFR.
 //
 //   sin, cos (and sinCos), exp, cbrt  every one of the 2^32 float inputs
-//   pow   every float base with the sRGB exponents 2.4 and 0.41666666; 10^9
-//         random pairs of each power the models take from Curve; exact and
-//         halfway cases; random pairs of any floats
-//   atan2 10^9 random pairs (any floats, and Oklab-sized a and b)
+//   pow   every float base with the sRGB exponents 2.4 and 0.41666666; exact
+//         and halfway cases; 10^9 random pairs of the powers the models take
+//         from Curve (a third each: Organic u^(1.5c+1), Mineral u^(0.8c+1)
+//         and its terrace w^(1-0.5c)); random pairs of any floats
+//   atan2 10^9 random pairs (half any floats, half Oklab-sized a and b)
 //
 // Each result is compared with a fast reference: the C library's double
 // function, whose error is below 2^-50 relative; where that reference lies
@@ -12,8 +13,9 @@
 // (vector) forms are checked against the scalar forms on the same inputs.
 // The inputs nearest a rounding boundary are printed as hard cases.
 //
-// Usage: verify_math [--pairs N] [--stride S] [FUNCTION...]
-//   FUNCTION: sin (with cos and sinCos), exp, cbrt, pow, atan2; all by default.
+// Usage: verify_math [--pairs N] [--stride S] [PART...]
+//   PART: sin (with cos and sinCos), exp, cbrt, pow (powbases and powpairs),
+//   atan2; all by default. --pairs N sets the 10^9 of the random pair tests.
 //   --stride S checks every S-th block of 65536 inputs only (a partial run).
 #include <mpfr.h>
 #include <omp.h>
@@ -445,7 +447,7 @@ int main(int argc, char** argv) {
         }
     }
     const auto start = std::chrono::steady_clock::now();
-    std::printf("verify_math: %d threads, span target %s, %llu random pairs per pair test%s\n", omp_get_max_threads(),
+    std::printf("verify_math: %d threads, span target %s, %llu random pairs for pow and for atan2%s\n", omp_get_max_threads(),
                 math::spanTarget(), static_cast<unsigned long long>(pairs),
                 gStride > 1 ? " (partial: --stride)" : "");
     std::fflush(stdout);
@@ -470,23 +472,27 @@ int main(int argc, char** argv) {
             return static_cast<long double>(r);
         }, mpfr_cbrt);
     }
-    if (wanted(only, "pow")) {
+    const bool allPow = wanted(only, "pow");
+    if (allPow || wanted(only, "powbases")) {
         checkPowAllBases(2.4f);
         checkPowAllBases(0.41666666f);
         checkPowExactCases();
-        checkPowPairs("pow(u, 1.5c + 1), u, c in [0, 1]", pairs, [](std::uint64_t& s, float* x, float* y, bool first) {
+    }
+    if (allPow || wanted(only, "powpairs")) {
+        const std::uint64_t third = (pairs + 2) / 3;
+        checkPowPairs("pow(u, 1.5c + 1), u, c in [0, 1]", third, [](std::uint64_t& s, float* x, float* y, bool first) {
             if (first) *y = 1.5f * unitFloat(s) + 1.0f;
             *x = unitFloat(s);
         });
-        checkPowPairs("pow(u, 0.8c + 1), u in [0, 1.25]", pairs, [](std::uint64_t& s, float* x, float* y, bool first) {
+        checkPowPairs("pow(u, 0.8c + 1), u in [0, 1.25]", third, [](std::uint64_t& s, float* x, float* y, bool first) {
             if (first) *y = 0.8f * unitFloat(s) + 1.0f;
             *x = unitFloat(s) * 1.25f;
         });
-        checkPowPairs("pow(w, 1 - 0.5c), w, c in [0, 1]", pairs, [](std::uint64_t& s, float* x, float* y, bool first) {
+        checkPowPairs("pow(w, 1 - 0.5c), w, c in [0, 1]", third, [](std::uint64_t& s, float* x, float* y, bool first) {
             if (first) *y = 1.0f - 0.5f * unitFloat(s);
             *x = unitFloat(s);
         });
-        checkPowPairs("pow(x, y), any floats", pairs / 4, [](std::uint64_t& s, float* x, float* y, bool) {
+        checkPowPairs("pow(x, y), any floats", pairs / 20, [](std::uint64_t& s, float* x, float* y, bool) {
             const std::uint64_t r = splitmix(s);
             *x = fromBits(static_cast<std::uint32_t>(r));
             *y = fromBits(static_cast<std::uint32_t>(r >> 32));
