@@ -30,26 +30,19 @@ HWY_INLINE PairVec LogKernel(hn::Vec<SpanD> x) {
     const SpanD d;
     const SpanI di;
     const auto bits = hn::BitCast(di, x);
-    auto m = hn::BitCast(d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)),
-                                   hn::Set(di, 0x3ff0000000000000LL)));
-    auto e = hn::Sub(ExponentField(bits), hn::Set(d, 1023.0));
-    const auto big = hn::Gt(m, hn::Set(d, kSqrt2));
-    m = hn::IfThenElse(big, hn::Mul(m, hn::Set(d, 0.5)), m);
-    e = hn::IfThenElse(big, hn::Add(e, hn::Set(d, 1.0)), e);
-    const auto a = hn::Sub(m, hn::Set(d, 1.0));
-    const auto b = hn::Add(m, hn::Set(d, 1.0));
-    const auto s = hn::Div(a, b);
-    const PairVec sb = TwoProd(s, b);
-    const auto sLo = hn::Div(hn::Sub(hn::Sub(a, sb.hi), sb.lo), b);
-    const auto z = hn::Mul(s, s);
-    auto p = hn::Set(d, kA23);
-    for (double coefficient : {kA21, kA19, kA17, kA15, kA13, kA11, kA9, kA7, kA5, kA3}) {
-        p = hn::Add(hn::Set(d, coefficient), hn::Mul(z, p));
-    }
-    const auto tail = hn::Mul(hn::Mul(s, z), p);
-    const PairVec h = TwoSum(hn::Mul(e, hn::Set(d, kLn2N1)), hn::Add(s, s));
-    const auto lo = hn::Add(h.lo, hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kLn2N2)), hn::Add(sLo, sLo)), tail));
-    return FastTwoSum(h.hi, lo);
+    const auto m = hn::BitCast(d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)),
+                                         hn::Set(di, 0x3ff0000000000000LL)));
+    const auto e = hn::Sub(ExponentField(bits), hn::Set(d, 1023.0));
+    const auto j = hn::And(hn::ShiftRight<45>(bits), hn::Set(di, 127));
+    const auto r = hn::Sub(hn::Mul(m, hn::GatherIndex(d, kLogC, j)), hn::Set(d, 1.0));
+    const auto z = hn::Mul(r, r);
+    auto q = hn::Set(d, kL9);
+    for (double coefficient : {kL8, kL7, kL6, kL5, kL4, kL3, kL2}) q = hn::Add(hn::Set(d, coefficient), hn::Mul(r, q));
+    const auto p = hn::Mul(z, q);
+    const PairVec a = TwoSum(hn::Mul(e, hn::Set(d, kLn2N1)), hn::GatherIndex(d, kLogHi, j));
+    const PairVec b = TwoSum(a.hi, r);
+    const auto lo = hn::Add(hn::Add(hn::Add(a.lo, b.lo), hn::Add(hn::Mul(e, hn::Set(d, kLn2N2)), hn::GatherIndex(d, kLogLo, j))), p);
+    return TwoSum(b.hi, lo);
 }
 
 // x^y for x > 0 (kernel::powKernel).

@@ -69,19 +69,19 @@ bool powerEquals(double x, double y, double target) {
 
 DoubleDouble logAccurate(double x) {
     const kernel::LogSplit l = kernel::logSplit(x);
-    const DoubleDouble s = {l.s, l.sLo};
-    const DoubleDouble z = mul(s, s);
-    // atanh(s) to s^41: |s| < 0.172 leaves less than 2^-104.
-    DoubleDouble power = s;
-    DoubleDouble sum = s;
-    for (int k = 1; k <= 20; ++k) {
-        power = mul(power, z);
-        sum = add(sum, div(power, static_cast<double>(2 * k + 1)));
+    // ln(1 + r) to r^15: |r| <= 2^-7 leaves less than 2^-109.
+    const DoubleDouble r = {l.r, 0.0};
+    DoubleDouble power = r;
+    DoubleDouble sum = r;
+    for (int n = 2; n <= 15; ++n) {
+        power = mul(power, l.r);
+        const DoubleDouble term = div(power, static_cast<double>(n));
+        sum = add(sum, (n & 1) ? term : neg(term));
     }
     DoubleDouble e = {l.e * kernel::kLn2N1, 0.0};
     e = add(e, twoProd(l.e, kernel::kLn2N2));
     e = add(e, l.e * kernel::kLn2N3);
-    return add(e, DoubleDouble{sum.hi * 2.0, sum.lo * 2.0});
+    return add(add(e, DoubleDouble{kernel::kLogHi[l.j], kernel::kLogLo[l.j]}), sum);
 }
 
 float powAccurate(double x, float y) {
