@@ -39,6 +39,22 @@ constexpr HardCase kCases[] = {
     {Fn::Cos, 0x1.fffffep+127f, 0, 0x1.b4bf2cp-1f},
     {Fn::Sin, 0x1.921fb6p+20f, 0, 0x1.7758b6p-5f},
     {Fn::Sin, 0x1.fffffep+16f, 0, -0x1.ffb2f2p-1f},
+    // The worst cases over every float, from verify_math: the C library's
+    // double result is itself a float midpoint (0 ulp) or within 2^-28 ulp of one.
+    {Fn::Sin, 0x1.33333p+13f, 0, -0x1.63f4bap-2f},
+    {Fn::Sin, -0x1.33333p+13f, 0, 0x1.63f4bap-2f},
+    {Fn::Sin, 0x1.487e0cp+103f, 0, 0x1.287508p-2f},
+    {Fn::Sin, 0x1.e35bc6p+7f, 0, 0x1.c5b4acp-3f},
+    {Fn::Sin, 0x1.95f654p+44f, 0, -0x1.fcf42ep-1f},
+    {Fn::Sin, 0x1.411b04p+63f, 0, 0x1.58ed1p-1f},
+    {Fn::Sin, 0x1.524856p+80f, 0, -0x1.ff5702p-1f},
+    {Fn::Cos, 0x1.887814p+51f, 0, 0x1.84bec4p-1f},
+    {Fn::Cos, 0x1.3170fp+63f, 0, 0x1.fe2976p-1f},
+    {Fn::Cos, 0x1.2b9622p+67f, 0, 0x1.f0285ep-1f},
+    {Fn::Cos, -0x1.96344ep+117f, 0, 0x1.f8a9b4p-1f},
+    {Fn::Exp, -0x1.d2259ap+3f, 0, 0x1.fa6636p-22f},
+    {Fn::Exp, 0x1.036492p+1f, 0, 0x1.e59a28p+2f},
+    {Fn::Exp, 0x1.62b666p+1f, 0, 0x1.ff48fap+3f},
     // e^x just above the midpoint below 1; the least subnormal.
     {Fn::Exp, -0x1p-25f, 0, 0x1p+0f},
     {Fn::Exp, 0x1p-24f, 0, 0x1.000002p+0f},
