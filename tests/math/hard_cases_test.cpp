@@ -67,10 +67,34 @@ constexpr HardCase kCases[] = {
     {Fn::Pow, 0x1.0201p+0f, 1.5f, 0x1.0303p+0f},  // (257/256)^3
     {Fn::Pow, 0x1.e08p-1f, 2.5f, 0x1.b4d8ap-1f},  // (31/32)^5
     {Fn::Pow, 0x1p-75f, 2.0f, 0.0f},              // half the least subnormal
-    // Pairs of the Curve powers nearest a boundary: the C library's double
-    // power of the first is itself a float midpoint.
+    // The worst bases of the two sRGB powers over every float, and the worst
+    // pairs of the Curve powers in 10^9 random ones (verify_math); for several
+    // the C library's double power is itself a float midpoint.
+    {Fn::Pow, 0x1.66b236p+17f, 2.4f, 0x1.f4ba98p+41f},
+    {Fn::Pow, 0x1.bcb026p+13f, 2.4f, 0x1.14a882p+33f},
+    {Fn::Pow, 0x1.351922p-21f, 2.4f, 0x1.30fcf6p-50f},
+    {Fn::Pow, 0x1.5b79bcp-7f, 2.4f, 0x1.3218a4p-16f},
+    {Fn::Pow, 0x1.7d8ef2p-4f, 2.4f, 0x1.b8243cp-9f},
+    {Fn::Pow, 0x1.1d6c46p-23f, 0.41666666f, 0x1.6590e8p-10f},
+    {Fn::Pow, 0x1.20eb96p-20f, 0.41666666f, 0x1.ab621ep-9f},
+    {Fn::Pow, 0x1.7302dap+70f, 0.41666666f, 0x1.4f6502p+29f},
+    {Fn::Pow, 0x1.d86242p-123f, 0.41666666f, 0x1.15de4cp-51f},
     {Fn::Pow, 0x1.3e0c54p-1f, 0x1.30c84p+0f, 0x1.227674p-1f},
+    {Fn::Pow, 0x1.e9e298p-3f, 0x1.486a8ep+0f, 0x1.46dc22p-3f},
+    {Fn::Pow, 0x1.0e0fcep-30f, 0x1.174cd6p+0f, 0x1.471f0ap-33f},
+    {Fn::Pow, 0x1.bae81p-6f, 0x1.7a1482p+0f, 0x1.3ca67ap-8f},
+    {Fn::Pow, 0x1.08f1acp+0f, 0x1.005c36p+0f, 0x1.08f4f4p+0f},
     {Fn::Pow, 0x1.134a7p+0f, 0x1.00004p+0f, 0x1.134a74p+0f},
+    {Fn::Pow, 0x1.f088cp-5f, 0x1.71643p-1f, 0x1.0f02acp-3f},
+    {Fn::Pow, 0x1.22b752p-59f, 0x1.ff4c2ep-1f, 0x1.337084p-59f},
+    // The worst atan2 pairs of 10^9 random ones (any floats, Oklab-sized),
+    // the first with a subnormal result.
+    {Fn::Atan2, -0x1.70da86p-28f, 0x1.997p+111f, -0x1.cdp-140f},
+    {Fn::Atan2, 0x1.5feff4p-37f, 0x1.5b2ebap-45f, 0x1.91232ap+0f},
+    {Fn::Atan2, -0x1.04f42cp+85f, 0x1.380e9cp+66f, -0x1.921f9p+0f},
+    {Fn::Atan2, -0x1.15fap-5f, 0x1.19786cp-2f, -0x1.f7196cp-4f},
+    {Fn::Atan2, -0x1.47ae14p-8f, -0x1.2d8948p-9f, -0x1.004254p+1f},
+    {Fn::Atan2, 0x1.461816p-8f, -0x1.30879p-4f, 0x1.8991f2p+1f},
     {Fn::Atan2, 1.0f, 1.0f, 0x1.921fb6p-1f},
     {Fn::Atan2, 0x1p-149f, 0x1.fffffep+127f, 0.0f},
 };

@@ -192,7 +192,7 @@ void report(Tally& t, double seconds) {
                 static_cast<unsigned long long>(t.spanMismatches.load()),
                 static_cast<unsigned long long>(t.mpfrCalls.load()), seconds);
     for (auto& e : t.examples) std::printf("%s\n", e.c_str());
-    for (auto& h : t.hardest) std::printf("  hard case: x=%a y=%a (%.3g ulp from a boundary)\n", h.x, h.y, h.distance);
+    for (auto& h : t.hardest) std::printf("  hard case: (%a, %a), %.3g ulp from a boundary\n", h.x, h.y, h.distance);
     std::fflush(stdout);
 }
 
