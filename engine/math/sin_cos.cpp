@@ -11,8 +11,6 @@
 namespace brimvale::math {
 namespace {
 
-constexpr double kAccurateError = 0x1p-95;
-
 // Taylor series in double-double of sin r and cos r, |r| <= pi/4, to r^27 and
 // r^26 (truncation below 2^-100).
 DoubleDouble sinSeries(DoubleDouble r) {
