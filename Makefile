@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build windows clean check fuzz bench \
+.PHONY: all deps demo test build windows clean check fuzz bench verify-math \
         test-release test-asan test-fuzz test-tsan
 
 FUZZ_SECONDS ?= 600
@@ -84,6 +84,16 @@ bench: deps
 	$(call preset,release)
 	@grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /Machine: /'
 	build/release/bench/bench_goals $(if $(wildcard $(BENCH_CLI)),--cli $(BENCH_CLI))
+
+# The float functions against MPFR: every float input of the one-argument
+# functions, every base of the sRGB powers, 10^9 random pairs for the powers
+# the models take from Curve and for atan2. Long (about 20 minutes on two
+# cores, half of it for sine and cosine); uses every core. Not part of make test.
+verify-math: deps
+	@scripts/install-deps.sh verify
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target verify_math
+	build/release/tests/math/verify_math
 
 clean:
 	rm -rf build out

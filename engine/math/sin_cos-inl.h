@@ -1,0 +1,122 @@
+// Vector forms of sin, cos and sinCos (Highway, double lanes): the kernel of
+// sin_cos_kernel.h on whole vectors for |x| < 2^20, the scalar functions for
+// every other lane and for lanes too close to a rounding boundary.
+
+// Per-target include guard.
+#if defined(BRIMVALE_ENGINE_MATH_SIN_COS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_ENGINE_MATH_SIN_COS_INL_H_
+#undef BRIMVALE_ENGINE_MATH_SIN_COS_INL_H_
+#else
+#define BRIMVALE_ENGINE_MATH_SIN_COS_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/math/sin_cos.h"
+#include "engine/math/sin_cos_kernel.h"
+#include "engine/math/span_common-inl.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace brimvale::math::HWY_NAMESPACE {
+
+// sin x and cos x in double for |x| < 2^20 (kernel::sinCosSmall).
+HWY_INLINE void SinCosSmall(hn::Vec<SpanD> x, hn::Vec<SpanD>* s, hn::Vec<SpanD>* c) {
+    using namespace kernel;
+    const SpanD d;
+    const SpanI di;
+    const auto shifted = hn::Add(hn::Mul(x, hn::Set(d, kTwoOverPi)), hn::Set(d, kRoundShift));
+    const auto q = hn::BitCast(di, shifted);
+    const auto k = hn::Sub(shifted, hn::Set(d, kRoundShift));
+    const auto r = hn::Sub(hn::Sub(hn::Sub(x, hn::Mul(k, hn::Set(d, kPio2P1))), hn::Mul(k, hn::Set(d, kPio2P2))),
+                           hn::Mul(k, hn::Set(d, kPio2P3)));
+    const auto z = hn::Mul(r, r);
+    auto ps = hn::Set(d, kS17);
+    for (double coefficient : {kS15, kS13, kS11, kS9, kS7, kS5, kS3}) ps = hn::Add(hn::Set(d, coefficient), hn::Mul(z, ps));
+    const auto sr = hn::Add(r, hn::Mul(hn::Mul(r, z), ps));
+    auto pc = hn::Set(d, kC16);
+    for (double coefficient : {kC14, kC12, kC10, kC8, kC6, kC4, kC2}) pc = hn::Add(hn::Set(d, coefficient), hn::Mul(z, pc));
+    const auto cr = hn::Add(hn::Set(d, 1.0), hn::Mul(z, pc));
+
+    const auto zero = hn::Zero(di);
+    const auto one = hn::Set(di, 1);
+    const auto two = hn::Set(di, 2);
+    const auto swap = hn::RebindMask(d, hn::Ne(hn::And(q, one), zero));
+    const auto sv = hn::IfThenElse(swap, cr, sr);
+    const auto cv = hn::IfThenElse(swap, sr, cr);
+    const auto negS = hn::RebindMask(d, hn::Ne(hn::And(q, two), zero));
+    const auto negC = hn::RebindMask(d, hn::Ne(hn::And(hn::Add(q, one), two), zero));
+    *s = hn::IfThenElse(negS, hn::Neg(sv), sv);
+    *c = hn::IfThenElse(negC, hn::Neg(cv), cv);
+}
+
+// Lanes the kernel covers: nonzero and |x| < 2^20 (NaN and infinities fail the test).
+HWY_INLINE hn::Mask<SpanD> SinCosCovered(hn::Vec<SpanD> x) {
+    const SpanD d;
+    return hn::And(hn::Lt(hn::Abs(x), hn::Set(d, kernel::kSinCosFastLimit)), hn::Ne(x, hn::Zero(d)));
+}
+
+HWY_INLINE hn::Mask<SpanD> SinCosRound(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
+    const SpanD d;
+    return RoundIfSafe(v, hn::Mul(hn::Abs(v), hn::Set(d, kernel::kSinCosError)), out);
+}
+
+HWY_INLINE void SinSpan(const float* x, float* out, std::size_t n) {
+    MapSpan(
+        x, out, n, 1.0f,
+        [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
+            hn::Vec<SpanD> s, c;
+            SinCosSmall(v, &s, &c);
+            return hn::And(SinCosCovered(v), SinCosRound(s, r));
+        },
+        [](float v) { return math::sin(v); });
+}
+
+HWY_INLINE void CosSpan(const float* x, float* out, std::size_t n) {
+    MapSpan(
+        x, out, n, 1.0f,
+        [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
+            hn::Vec<SpanD> s, c;
+            SinCosSmall(v, &s, &c);
+            return hn::And(SinCosCovered(v), SinCosRound(c, r));
+        },
+        [](float v) { return math::cos(v); });
+}
+
+HWY_INLINE void SinCosSpan(const float* x, float* s, float* c, std::size_t n) {
+    const SpanD d;
+    const SpanF df;
+    const std::size_t lanes = hn::Lanes(d);
+    HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN float rs[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN float rc[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN double decided[HWY_MAX_BYTES / sizeof(double)];
+    for (std::size_t k = 0; k < n; k += lanes) {
+        const std::size_t count = n - k < lanes ? n - k : lanes;
+        for (std::size_t i = 0; i < lanes; ++i) in[i] = i < count ? x[k + i] : 1.0f;
+        const auto v = hn::PromoteTo(d, hn::Load(df, in));
+        hn::Vec<SpanD> sv, cv;
+        SinCosSmall(v, &sv, &cv);
+        hn::Vec<SpanF> fs, fc;
+        const auto okS = SinCosRound(sv, &fs);
+        const auto okC = SinCosRound(cv, &fc);
+        const auto ok = hn::And(SinCosCovered(v), hn::And(okS, okC));
+        hn::Store(fs, df, rs);
+        hn::Store(fc, df, rc);
+        if (!hn::AllTrue(d, ok)) {
+            hn::Store(hn::VecFromMask(d, ok), d, decided);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (bitsOf(decided[i]) == 0) math::sinCos(in[i], &rs[i], &rc[i]);
+            }
+        }
+        std::memcpy(s + k, rs, count * sizeof(float));
+        std::memcpy(c + k, rc, count * sizeof(float));
+    }
+}
+
+}  // namespace brimvale::math::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -1,0 +1,104 @@
+// Helpers of the vector forms (Highway, double lanes): the float spans are
+// widened to double vectors, the kernel runs on whole vectors, and any lane
+// the kernel cannot decide (special inputs, a result too close to a rounding
+// boundary) is recomputed by the scalar function, whose own kernel is the
+// same sequence of operations: the bits equal the scalar form's.
+
+// Per-target include guard.
+#if defined(BRIMVALE_ENGINE_MATH_SPAN_COMMON_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_ENGINE_MATH_SPAN_COMMON_INL_H_
+#undef BRIMVALE_ENGINE_MATH_SPAN_COMMON_INL_H_
+#else
+#define BRIMVALE_ENGINE_MATH_SPAN_COMMON_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/math/float_bits.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace brimvale::math::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using SpanD = hn::ScalableTag<double>;
+using SpanF = hn::Rebind<float, SpanD>;
+using SpanI = hn::RebindToSigned<SpanD>;
+
+// 2^k for integer lanes k in the normal double range.
+HWY_INLINE hn::Vec<SpanD> Pow2Of(hn::Vec<SpanI> k) {
+    const SpanD d;
+    const SpanI di;
+    return hn::BitCast(d, hn::ShiftLeft<52>(hn::Add(k, hn::Set(di, 1023))));
+}
+
+// The integer held by shifted = value + round shift (as the scalar kernels' bitsOf difference).
+HWY_INLINE hn::Vec<SpanI> ShiftedInteger(hn::Vec<SpanD> shifted, double shift) {
+    const SpanI di;
+    return hn::Sub(hn::BitCast(di, shifted), hn::Set(di, static_cast<std::int64_t>(bitsOf(shift))));
+}
+
+// Whether v - err and v + err round to the same float; *out receives it.
+HWY_INLINE hn::Mask<SpanD> RoundIfSafe(hn::Vec<SpanD> v, hn::Vec<SpanD> err, hn::Vec<SpanF>* out) {
+    const SpanD d;
+    const SpanF df;
+    const SpanI di;
+    const auto a = hn::DemoteTo(df, hn::Sub(v, err));
+    const auto b = hn::DemoteTo(df, hn::Add(v, err));
+    *out = a;
+    // Widening is exact and one-to-one, so equal double bits mean equal float bits.
+    const auto same = hn::RebindMask(d, hn::Eq(hn::BitCast(di, hn::PromoteTo(d, a)), hn::BitCast(di, hn::PromoteTo(d, b))));
+    // Results that overflow go to the scalar function: Highway's one-lane
+    // target saturates the narrowing instead of giving infinity.
+    const auto inRange = hn::Lt(hn::Add(hn::Abs(v), err), hn::Set(d, 0x1.ffffffp127));
+    return hn::And(same, inRange);
+}
+
+// Runs kernel(x) -> (float vector, mask of decided lanes) over a span; the
+// undecided lanes take scalar(x). The tail goes through a padded copy.
+template <class Kernel, class Scalar>
+HWY_INLINE void MapSpan(const float* x, float* out, std::size_t n, float pad, Kernel kernel, Scalar scalar) {
+    const SpanD d;
+    const SpanF df;
+    const std::size_t lanes = hn::Lanes(d);
+    HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN float res[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN double decided[HWY_MAX_BYTES / sizeof(double)];
+    // The undecided lanes of one vector, from the scalar function.
+    const auto redo = [&](hn::Mask<SpanD> ok, const float* src, float* dst, std::size_t count) HWY_ATTR {
+        hn::Store(hn::VecFromMask(d, ok), d, decided);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (bitsOf(decided[i]) == 0) dst[i] = scalar(src[i]);
+        }
+    };
+    std::size_t k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        hn::Vec<SpanF> r;
+        const auto ok = kernel(hn::PromoteTo(d, hn::LoadU(df, x + k)), &r);
+        if (hn::AllTrue(d, ok)) {
+            hn::StoreU(r, df, out + k);
+            continue;
+        }
+        // Through copies, so that out may be x itself.
+        std::memcpy(in, x + k, lanes * sizeof(float));
+        hn::Store(r, df, res);
+        redo(ok, in, res, lanes);
+        std::memcpy(out + k, res, lanes * sizeof(float));
+    }
+    if (k < n) {
+        const std::size_t count = n - k;
+        for (std::size_t i = 0; i < lanes; ++i) in[i] = i < count ? x[k + i] : pad;
+        hn::Vec<SpanF> r;
+        const auto ok = kernel(hn::PromoteTo(d, hn::Load(df, in)), &r);
+        hn::Store(r, df, res);
+        if (!hn::AllTrue(d, ok)) redo(ok, in, res, count);
+        std::memcpy(out + k, res, count * sizeof(float));
+    }
+}
+
+}  // namespace brimvale::math::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -1,0 +1,50 @@
+// The spans compiled once per instruction set with Highway; the widest set
+// the processor supports is chosen at run time.
+#include <cstddef>
+
+#include "engine/math/spans.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/math/spans_hwy.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+#include "engine/math/atan2-inl.h"
+#include "engine/math/cbrt-inl.h"
+#include "engine/math/exp-inl.h"
+#include "engine/math/pow-inl.h"
+#include "engine/math/sin_cos-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace brimvale::math::HWY_NAMESPACE {
+
+const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace brimvale::math::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace brimvale::math {
+
+HWY_EXPORT(SinSpan);
+HWY_EXPORT(CosSpan);
+HWY_EXPORT(SinCosSpan);
+HWY_EXPORT(ExpSpan);
+HWY_EXPORT(PowSpan);
+HWY_EXPORT(CbrtSpan);
+HWY_EXPORT(Atan2Span);
+HWY_EXPORT(TargetName);
+
+void sinSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(SinSpan)(x, out, n); }
+void cosSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(CosSpan)(x, out, n); }
+void sinCosSpan(const float* x, float* s, float* c, std::size_t n) { HWY_DYNAMIC_DISPATCH(SinCosSpan)(x, s, c, n); }
+void expSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(ExpSpan)(x, out, n); }
+void powSpan(const float* x, float y, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(PowSpan)(x, y, out, n); }
+void cbrtSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(CbrtSpan)(x, out, n); }
+void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
+    HWY_DYNAMIC_DISPATCH(Atan2Span)(y, x, out, n);
+}
+const char* spanTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
+
+}  // namespace brimvale::math
+#endif

@@ -1,0 +1,86 @@
+// The vector forms on every instruction set this build compiles (not only the
+// one the processor would choose) give the scalar forms' bits.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/math/atan2.h"
+#include "engine/math/cbrt.h"
+#include "engine/math/exp.h"
+#include "engine/math/pow.h"
+#include "engine/math/sin_cos.h"
+#include "tests/math/span_samples.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tests/math/spans_targets_test.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+#include "engine/math/atan2-inl.h"
+#include "engine/math/cbrt-inl.h"
+#include "engine/math/exp-inl.h"
+#include "engine/math/pow-inl.h"
+#include "engine/math/sin_cos-inl.h"
+#include "hwy/tests/hwy_gtest.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace brimvale::math::HWY_NAMESPACE {
+
+std::size_t Different(const std::vector<float>& a, const std::vector<float>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += samples::sameBits(a[i], b[i]) ? 0 : 1;
+    return n;
+}
+
+void TestEveryFunctionMatchesScalar() {
+    const auto x = samples::sample(23, -150.0f, 150.0f);
+    const auto small = samples::sample(29, 0.0f, 1.25f);
+    const std::size_t n = x.size();
+    std::vector<float> want(n), got(n), want2(n), got2(n);
+
+    for (std::size_t i = 0; i < n; ++i) sinCos(x[i], &want[i], &want2[i]);
+    SinCosSpan(x.data(), got.data(), got2.data(), n);
+    EXPECT_EQ(Different(want, got), 0u) << "sinCos: sin";
+    EXPECT_EQ(Different(want2, got2), 0u) << "sinCos: cos";
+    SinSpan(x.data(), got.data(), n);
+    EXPECT_EQ(Different(want, got), 0u) << "sin";
+    CosSpan(x.data(), got.data(), n);
+    EXPECT_EQ(Different(want2, got2), 0u) << "cos";
+
+    for (std::size_t i = 0; i < n; ++i) want[i] = exp(x[i]);
+    ExpSpan(x.data(), got.data(), n);
+    EXPECT_EQ(Different(want, got), 0u) << "exp";
+
+    for (std::size_t i = 0; i < n; ++i) want[i] = cbrt(x[i]);
+    CbrtSpan(x.data(), got.data(), n);
+    EXPECT_EQ(Different(want, got), 0u) << "cbrt";
+
+    for (float y : {2.4f, 0.41666666f, 1.9f}) {
+        for (std::size_t i = 0; i < n; ++i) want[i] = pow(small[i], y);
+        PowSpan(small.data(), y, got.data(), n);
+        EXPECT_EQ(Different(want, got), 0u) << "pow, y = " << y;
+    }
+
+    for (std::size_t i = 0; i < n; ++i) want[i] = atan2(small[i] - 0.6f, x[i] * 0.01f);
+    std::vector<float> ys(n), xs(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ys[i] = small[i] - 0.6f;
+        xs[i] = x[i] * 0.01f;
+    }
+    Atan2Span(ys.data(), xs.data(), got.data(), n);
+    EXPECT_EQ(Different(want, got), 0u) << "atan2";
+}
+
+}  // namespace brimvale::math::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace brimvale::math {
+HWY_EXPORT(TestEveryFunctionMatchesScalar);
+}  // namespace brimvale::math
+
+HWY_BEFORE_TEST(MathSpansOnEveryTarget);
+TEST_P(MathSpansOnEveryTarget, EveryFunctionMatchesScalar) {
+    HWY_DYNAMIC_DISPATCH(brimvale::math::TestEveryFunctionMatchesScalar)();
+}
+#endif

@@ -1,0 +1,172 @@
+// Zeros with their signs, infinities and NaN: the results the C standard's
+// annex F gives, from every function and its span form.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "engine/math/atan2.h"
+#include "engine/math/cbrt.h"
+#include "engine/math/exp.h"
+#include "engine/math/pow.h"
+#include "engine/math/sin_cos.h"
+#include "engine/math/spans.h"
+
+namespace brimvale::math {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPi = 0x1.921fb6p+1f;
+constexpr float kHalfPi = 0x1.921fb6p+0f;
+constexpr float kQuarterPi = 0x1.921fb6p-1f;
+constexpr float kThreeQuarterPi = 0x1.2d97c8p+1f;
+
+// Same float, zeros by sign, any NaN for NaN.
+::testing::AssertionResult same(float got, float want) {
+    std::uint32_t g, w;
+    std::memcpy(&g, &got, 4);
+    std::memcpy(&w, &want, 4);
+    if (g == w || (got != got && want != want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << std::hexfloat << got << ", want " << want;
+}
+
+struct OneArg {
+    float x, sin, cos, exp, cbrt;
+};
+
+TEST(MathSpecialCases, OneArgumentFunctions) {
+    const OneArg cases[] = {
+        {0.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {-0.0f, -0.0f, 1.0f, 1.0f, -0.0f},
+        {kInf, kNaN, kNaN, kInf, kInf},
+        {-kInf, kNaN, kNaN, 0.0f, -kInf},
+        {kNaN, kNaN, kNaN, kNaN, kNaN},
+        // exp: the largest argument with a finite result, the first that
+        // overflows, the last whose result rounds to the least subnormal and
+        // the first that rounds to zero.
+        {0x1.62e42ep+6f, 0x1.6012b8p-1f, 0x1.73bcb8p-1f, 0x1.ffff08p+127f, 0x1.1d725ep+2f},
+        {0x1.62e430p+6f, 0x1.601372p-1f, 0x1.73bc08p-1f, kInf, 0x1.1d725ep+2f},
+        {-0x1.9fe368p+6f, 0x1.2e2458p-2f, -0x1.e9347cp-1f, 0x1p-149f, -0x1.2cf1a4p+2f},
+        {-0x1.9fe36ap+6f, 0x1.2e264p-2f, -0x1.e93432p-1f, 0.0f, -0x1.2cf1a4p+2f},
+        // An exact cube root; a subnormal whose sine is itself.
+        {-27.0f, -0x1.e9aa1cp-1f, -0x1.2b267p-2f, 0x1.08852ap-39f, -3.0f},
+        {0x1p-147f, 0x1p-147f, 1.0f, 1.0f, 0x1p-49f},
+    };
+    for (const OneArg& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "x = " << std::hexfloat << c.x);
+        EXPECT_TRUE(same(sin(c.x), c.sin));
+        EXPECT_TRUE(same(cos(c.x), c.cos));
+        float s, co;
+        sinCos(c.x, &s, &co);
+        EXPECT_TRUE(same(s, c.sin));
+        EXPECT_TRUE(same(co, c.cos));
+        EXPECT_TRUE(same(exp(c.x), c.exp));
+        EXPECT_TRUE(same(cbrt(c.x), c.cbrt));
+        float v;
+        sinSpan(&c.x, &v, 1);
+        EXPECT_TRUE(same(v, c.sin));
+        expSpan(&c.x, &v, 1);
+        EXPECT_TRUE(same(v, c.exp));
+        cbrtSpan(&c.x, &v, 1);
+        EXPECT_TRUE(same(v, c.cbrt));
+    }
+}
+
+struct TwoArg {
+    float a, b, want;
+};
+
+TEST(MathSpecialCases, Pow) {
+    const TwoArg cases[] = {
+        // y = +-0 gives 1, even for NaN; so does x = 1.
+        {kNaN, 0.0f, 1.0f},
+        {kNaN, -0.0f, 1.0f},
+        {1.0f, kNaN, 1.0f},
+        {1.0f, -kInf, 1.0f},
+        {kNaN, 2.0f, kNaN},
+        {2.0f, kNaN, kNaN},
+        // Zero bases.
+        {0.0f, -3.0f, kInf},
+        {-0.0f, -3.0f, -kInf},
+        {-0.0f, -2.0f, kInf},
+        {-0.0f, -0.5f, kInf},
+        {0.0f, 3.0f, 0.0f},
+        {-0.0f, 3.0f, -0.0f},
+        {-0.0f, 2.0f, 0.0f},
+        {-0.0f, 0.5f, 0.0f},
+        {-0.0f, -kInf, kInf},
+        // Infinite exponents.
+        {-1.0f, kInf, 1.0f},
+        {-1.0f, -kInf, 1.0f},
+        {0.5f, -kInf, kInf},
+        {-0.5f, kInf, 0.0f},
+        {1.5f, -kInf, 0.0f},
+        {-1.5f, kInf, kInf},
+        // Infinite bases.
+        {-kInf, -3.0f, -0.0f},
+        {-kInf, -2.0f, 0.0f},
+        {-kInf, 3.0f, -kInf},
+        {-kInf, 2.5f, kInf},
+        {kInf, -1e-30f, 0.0f},
+        {kInf, 1e-30f, kInf},
+        // Negative finite bases: integer exponents only.
+        {-2.0f, 0.5f, kNaN},
+        {-2.0f, 3.0f, -8.0f},
+        {-2.0f, -2.0f, 0.25f},
+        {-0x1.000002p+0f, 0x1p+24f, 0x1.d8e648p+2f},
+        // Overflow and underflow.
+        {10.0f, 39.0f, kInf},
+        {10.0f, -46.0f, 0.0f},
+        {0x1p-75f, 2.0f, 0.0f},  // exactly half the least subnormal: ties to even
+        {0x1.8p-75f, 2.0f, 0x1p-149f},
+    };
+    for (const TwoArg& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pow(" << std::hexfloat << c.a << ", " << c.b << ")");
+        EXPECT_TRUE(same(pow(c.a, c.b), c.want));
+        float v;
+        powSpan(&c.a, c.b, &v, 1);
+        EXPECT_TRUE(same(v, c.want));
+    }
+}
+
+TEST(MathSpecialCases, Atan2) {
+    const TwoArg cases[] = {
+        {0.0f, -0.0f, kPi},
+        {-0.0f, -0.0f, -kPi},
+        {0.0f, 0.0f, 0.0f},
+        {-0.0f, 0.0f, -0.0f},
+        {0.0f, -1.0f, kPi},
+        {-0.0f, -1.0f, -kPi},
+        {0.0f, 1.0f, 0.0f},
+        {-0.0f, 1.0f, -0.0f},
+        {-1.0f, 0.0f, -kHalfPi},
+        {-1.0f, -0.0f, -kHalfPi},
+        {1.0f, 0.0f, kHalfPi},
+        {1.0f, -kInf, kPi},
+        {-1.0f, -kInf, -kPi},
+        {1.0f, kInf, 0.0f},
+        {-1.0f, kInf, -0.0f},
+        {kInf, 1.0f, kHalfPi},
+        {-kInf, -1.0f, -kHalfPi},
+        {kInf, -kInf, kThreeQuarterPi},
+        {-kInf, -kInf, -kThreeQuarterPi},
+        {kInf, kInf, kQuarterPi},
+        {-kInf, kInf, -kQuarterPi},
+        {kNaN, 1.0f, kNaN},
+        {1.0f, kNaN, kNaN},
+        // A quotient far below the least subnormal rounds to a zero of y's sign.
+        {-0x1p-149f, 0x1p+127f, -0.0f},
+    };
+    for (const TwoArg& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "atan2(" << std::hexfloat << c.a << ", " << c.b << ")");
+        EXPECT_TRUE(same(atan2(c.a, c.b), c.want));
+        float v;
+        atan2Span(&c.a, &c.b, &v, 1);
+        EXPECT_TRUE(same(v, c.want));
+    }
+}
+
+}  // namespace
+}  // namespace brimvale::math
