@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/scenarios.h"
+#include "each_kernel_target.h"
 #include "engine/render_frame.h"
 
 namespace brimvale {
@@ -98,9 +99,9 @@ RenderSettings randomSettings(std::mt19937& rng) {
     auto channel = [&] { return static_cast<float>(byte(rng)) * 0.003921569f; };
     RenderSettings s = bench::defaultSettings(size(rng), size(rng));
     // Mostly the three models, ramps and blend modes; now and then a fallback value.
-    s.model = pick(rng) == 0 ? 4 : 1 + pick(rng) % 3;
-    s.rampShape = pick(rng) == 0 ? 0 : 1 + pick(rng) % 2;
-    s.blendMode = pick(rng) == 0 ? 0 : 1 + pick(rng) % 3;
+    s.model = GradientModel{pick(rng) == 0 ? 4 : 1 + pick(rng) % 3};
+    s.rampShape = RampShape{pick(rng) == 0 ? 0 : 1 + pick(rng) % 2};
+    s.blendMode = BlendMode{pick(rng) == 0 ? 0 : 1 + pick(rng) % 3};
     s.startX = point(rng);
     s.startY = point(rng);
     s.endX = point(rng);
@@ -124,7 +125,9 @@ void report(const char* depth, const Tally& t) {
                 t.differing, 100.0 * double(t.differing) / double(t.pixels), t.worst);
 }
 
-TEST(Fidelity, FastMatchesLiteralOverRandomSettings) {
+using Fidelity = fast::EachKernelTarget;
+
+TEST_P(Fidelity, FastMatchesLiteralOverRandomSettings) {
     std::mt19937 rng(20261216);
     std::uniform_int_distribution<int> pad(0, 3);
     Tally t8, t16, tf;
@@ -153,7 +156,7 @@ TEST(Fidelity, FastMatchesLiteralOverRandomSettings) {
 }
 
 // Settings outside the fast kernels' domain render through the literal path.
-TEST(Fidelity, OutOfDomainSettingsAreExact) {
+TEST_P(Fidelity, OutOfDomainSettingsAreExact) {
     std::mt19937 rng(5);
     RenderSettings s = bench::scenarioS2(33, 17);
     Tally t;
@@ -166,6 +169,8 @@ TEST(Fidelity, OutOfDomainSettingsAreExact) {
     compare<Pixel16>(s, 1, rng, t);
     EXPECT_EQ(t.differing, 0);
 }
+
+BRIMVALE_ON_EACH_KERNEL_TARGET(Fidelity);
 
 }  // namespace
 }  // namespace brimvale

@@ -1,5 +1,7 @@
 #include "test_host.h"
 
+#include "host/param_defaults.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -207,22 +209,25 @@ ParamSet defaultParams(const PF_EffectWorld& input) {
     ParamSet set;
     set[PARAM_INPUT].param_type = PF_Param_LAYER;
     set[PARAM_INPUT].u.ld = input;
-    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) {
-        set[p].param_type = PF_Param_POPUP;
-        set[p].u.pd.value = 1;
-    }
+    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) set[p].param_type = PF_Param_POPUP;
+    set[PARAM_MODEL].u.pd.value = static_cast<A_long>(defaults::kModel);
+    set[PARAM_RAMP_SHAPE].u.pd.value = static_cast<A_long>(defaults::kRampShape);
+    set[PARAM_BLEND_MODE].u.pd.value = static_cast<A_long>(defaults::kBlendMode);
     set[PARAM_COLOR_A].param_type = set[PARAM_COLOR_B].param_type = PF_Param_COLOR;
-    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, 25, 35, 80);
-    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, 255, 140, 50);
+    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, defaults::kColorA.red, defaults::kColorA.green, defaults::kColorA.blue);
+    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, defaults::kColorB.red, defaults::kColorB.green, defaults::kColorB.blue);
     set[PARAM_START_POINT].param_type = set[PARAM_END_POINT].param_type = PF_Param_POINT;
-    set[PARAM_START_POINT].u.td.x_value = fixed(input.width * 0.5);
-    set[PARAM_START_POINT].u.td.y_value = 0;
-    set[PARAM_END_POINT].u.td.x_value = fixed(input.width * 0.5);
-    set[PARAM_END_POINT].u.td.y_value = fixed(input.height);
+    set[PARAM_START_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kStartPointX, input.width);
+    set[PARAM_START_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kStartPointY, input.height);
+    set[PARAM_END_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kEndPointX, input.width);
+    set[PARAM_END_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kEndPointY, input.height);
     set[PARAM_SCATTER_EVOLUTION].param_type = PF_Param_ANGLE;
+    set[PARAM_SCATTER_EVOLUTION].u.ad.value = defaults::kScatterEvolution;
     const std::pair<int, double> sliders[] = {
-        {PARAM_MIDPOINT, 50.0}, {PARAM_CURVE, 50.0}, {PARAM_INFILTRATION, 50.0}, {PARAM_SCATTER, 0.0},
-        {PARAM_SCATTER_SCALE, 75.0}, {PARAM_SCATTER_SEED, 0.0}, {PARAM_COLOR_MOOD, 0.0}, {PARAM_OPACITY, 100.0}};
+        {PARAM_MIDPOINT, defaults::kMidpoint}, {PARAM_CURVE, defaults::kCurve},
+        {PARAM_INFILTRATION, defaults::kInfiltration}, {PARAM_SCATTER, defaults::kScatter},
+        {PARAM_SCATTER_SCALE, defaults::kScatterScale}, {PARAM_SCATTER_SEED, defaults::kScatterSeed},
+        {PARAM_COLOR_MOOD, defaults::kColorMood}, {PARAM_OPACITY, defaults::kOpacity}};
     for (const auto& [position, value] : sliders) {
         set[position].param_type = PF_Param_FLOAT_SLIDER;
         set[position].u.fs_d.value = value;
