@@ -91,11 +91,6 @@ inline decltype(auto) withBlendMode(BlendMode mode, F&& f) {
     return f(std::integral_constant<BlendMode, BlendMode::Normal>{});
 }
 
-template <class Channel>
-inline Channel compositeChannel(Channel raw, float g, BlendMode blendMode, float opacity) {
-    return withBlendMode(blendMode, [&](auto mode) { return blendChannel<mode.value>(raw, g, opacity); });
-}
-
 // Output pixel for one input pixel and the model's sRGB-encoded colour.
 // Alpha is copied unchanged, whatever the blend mode.
 template <BlendMode Mode, class Pixel>

@@ -53,8 +53,8 @@ ScatterWeights scatterWeights(float angle) {
 float scatterNoise(float x, float y, const ScatterWeights& weights, float seed) {
     const float x2 = secondOctaveX(x);
     const float y2 = secondOctaveY(y);
-    const float seed100 = seed + kSeedFieldStep;
-    const float seed200 = seed + 2.0f * kSeedFieldStep;
+    const float seed100 = seedOfField(seed, 1);
+    const float seed200 = seedOfField(seed, 2);
     return sumTaps(weights, valueNoise(x, y, seed), valueNoise(x2, y2, seed), valueNoise(x, y, seed100),
                    valueNoise(x2, y2, seed100), valueNoise(x, y, seed200), valueNoise(x2, y2, seed200));
 }

@@ -34,8 +34,10 @@ CellBlend cellBlend(float i, float j, float Z);
 inline float secondOctaveX(float x) { return 2.0f * x + 5.3f; }
 inline float secondOctaveY(float y) { return 2.0f * y + 1.7f; }
 
-// The three seed fields of scatterNoise lie 100 apart.
+// The three seed fields of scatterNoise lie 100 apart: field 0 is the seed
+// itself, fields 1 and 2 are seedOfField(seed, 1) and seedOfField(seed, 2).
 inline constexpr float kSeedFieldStep = 100.0f;
+inline float seedOfField(float seed, int field) { return seed + static_cast<float>(field) * kSeedFieldStep; }
 
 // Weights of the six scatterNoise taps for one angle: the base octave P and
 // the second octave Q of the fields seed, seed + 100 and seed + 200.

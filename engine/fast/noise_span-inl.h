@@ -49,8 +49,8 @@ inline void scatterSpan(const float* x, const float* y, const ScatterWeights& w,
     prepareCells(x, y, n, base);
     prepareCells(x2, y2, n, second);
     float p0[kSpan], q0[kSpan], p100[kSpan], q100[kSpan], p200[kSpan], q200[kSpan];
-    const float seed100 = seed + kSeedFieldStep;
-    const float seed200 = seed + 2.0f * kSeedFieldStep;
+    const float seed100 = seedOfField(seed, 1);
+    const float seed200 = seedOfField(seed, 2);
     evaluateCells(base, x, y, seed, p0, n);
     evaluateCells(second, x2, y2, seed, q0, n);
     evaluateCells(base, x, y, seed100, p100, n);
