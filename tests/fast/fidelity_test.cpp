@@ -183,6 +183,25 @@ TEST(FastFidelity, MatchesLiteralOverRandomSettingsOnEveryTarget) {
     }
 }
 
+// Finite colours so large that the Oklab endpoints overflow make the Organic
+// hue NaN. Each target must give the same frame, without undefined behaviour
+// (the sanitizer build checks the emulated targets' int32 conversions).
+TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
+    RenderSettings s = bench::scenarioS2(37, 5);
+    s.colorA = {1e30f, -1e30f, 3e38f};
+    const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
+    std::vector<std::vector<unsigned char>> frames;
+    for (const fast::KernelTarget& target : targets) {
+        std::mt19937 rng(3);
+        Frames<Pixel16> f = makeFrames<Pixel16>(s.width, s.height, 0, rng);
+        fast::useKernelTarget(target.id);
+        renderFrame<Pixel16>(f.inBuf, f.fastBuf, s);
+        frames.push_back(f.fast);
+    }
+    fast::useKernelTarget(0);
+    for (std::size_t k = 1; k < frames.size(); ++k) EXPECT_EQ(frames[k], frames[0]) << targets[k].name;
+}
+
 using Fidelity = fast::EachKernelTarget;
 
 // Settings outside the fast kernels' domain render through the literal path.
