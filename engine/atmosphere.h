@@ -7,6 +7,8 @@
 // back to sRGB around them.
 #pragma once
 
+#include "step_inline.h"
+
 #include "model_common.h"
 #include "noise.h"
 #include "smootherstep.h"
@@ -24,14 +26,14 @@ struct AtmospherePlan {
 AtmospherePlan makeAtmospherePlan(const RenderSettings& settings);
 
 // Noise coordinate of a normalised coordinate.
-inline float atmosphereNoiseAt(const AtmospherePlan& plan, float xy) { return plan.frequency * xy; }
+BRIMVALE_STEP float atmosphereNoiseAt(const AtmospherePlan& plan, float xy) { return plan.frequency * xy; }
 
 // The scatter value of the noise n in [0, 1]: 2n - 1, grouped as the model
 // writes it.
-inline float atmosphereScatter(float n) { return ((n - 0.5f) + n) - 0.5f; }
+BRIMVALE_STEP float atmosphereScatter(float n) { return ((n - 0.5f) + n) - 0.5f; }
 
 // The mixed Oklab colour at ramp position t with scatter value s (0 without scatter).
-inline OklabColor atmosphereLab(const AtmospherePlan& plan, float t, float s) {
+BRIMVALE_STEP OklabColor atmosphereLab(const AtmospherePlan& plan, float t, float s) {
     const ModelInputs& in = plan.in;
     const float u = remapMidpoint(t, in.midpoint);
     // Only smootherstep's argument is clamped; the blend uses u as it is.

@@ -14,7 +14,7 @@
 // Expanded bilinear form, left to right; the nested-lerp form rounds
 // differently. a = h00, b = h10 - h00, c = h01 - h00, d = h00 - h10 - h01 + h11.
 template <class T>
-inline T blendCell(T a, T b, T c, T d, T ux, T uy) {
+BRIMVALE_STEP T blendCell(T a, T b, T c, T d, T ux, T uy) {
     return a + b * ux + c * uy + d * ux * uy;
 }
 

@@ -1,6 +1,8 @@
 // sRGB transfer functions and the Oklab colour space, in single precision.
 #pragma once
 
+#include "step_inline.h"
+
 #include "clamp.h"
 #include "types.h"
 
@@ -18,19 +20,19 @@ inline constexpr float kSrgbEncodePower = 0.41666666f;
 
 // Whether the encoding of the linear channel c takes the power; below the
 // threshold the linear segment applies.
-inline bool srgbEncodeTakesPower(float c) { return c > 0.0031308f; }
+BRIMVALE_STEP bool srgbEncodeTakesPower(float c) { return c > 0.0031308f; }
 
 // The sRGB encoding of the linear channel c, given powered = c^kSrgbEncodePower
 // (however it was computed) where srgbEncodeTakesPower(c); otherwise
 // `powered` is not used.
-inline float srgbEncode(float c, float powered) {
+BRIMVALE_STEP float srgbEncode(float c, float powered) {
     const float curve = powered * 1.055f - 0.055f;
     const float line = c * 12.92f;
     return srgbEncodeTakesPower(c) ? curve : line;
 }
 
 // Inline so that span loops vectorise it.
-inline RgbColor oklabToLinearSrgb(OklabColor lab) {
+BRIMVALE_STEP RgbColor oklabToLinearSrgb(OklabColor lab) {
     const float l_ = lab.L + 0.39633778f * lab.a + 0.21580376f * lab.b;
     const float m_ = lab.L - 0.105561346f * lab.a - 0.06385417f * lab.b;
     const float s_ = lab.L - 0.08948418f * lab.a - 1.2914855f * lab.b;

@@ -4,6 +4,8 @@
 // on both sides, so that span loops vectorise.
 #pragma once
 
+#include "step_inline.h"
+
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -16,7 +18,7 @@ namespace brimvale {
 // Truncation toward zero that is defined for every float: NaN gives 0 and
 // values beyond the 32-bit range saturate. In-range values truncate as a cast.
 // 2147483520 is the largest float below 2^31, so the cast never overflows.
-inline std::int32_t truncateSaturating(float v) {
+BRIMVALE_STEP std::int32_t truncateSaturating(float v) {
     const float bounded = v == v ? (v < -2147483648.0f ? -2147483648.0f : (v < 2147483520.0f ? v : 2147483520.0f)) : 0.0f;
     return v >= 2147483648.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(bounded);
 }
@@ -46,7 +48,7 @@ struct ChannelTraits<std::uint16_t> {
 
 // One channel composited with the blend mode Mode (an effective one).
 template <BlendMode Mode, class Channel>
-inline Channel blendChannel(Channel raw, float g, float opacity) {
+BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
     if constexpr (std::is_same_v<Channel, float>) {
         const float in = raw;
         float b = g;
@@ -94,7 +96,7 @@ inline decltype(auto) withBlendMode(BlendMode mode, F&& f) {
 // Output pixel for one input pixel and the model's sRGB-encoded colour.
 // Alpha is copied unchanged, whatever the blend mode.
 template <BlendMode Mode, class Pixel>
-inline Pixel blendPixel(const Pixel& input, RgbColor color, float opacity) {
+BRIMVALE_STEP Pixel blendPixel(const Pixel& input, RgbColor color, float opacity) {
     return {input.alpha, blendChannel<Mode>(input.red, color.r, opacity),
             blendChannel<Mode>(input.green, color.g, opacity), blendChannel<Mode>(input.blue, color.b, opacity)};
 }

@@ -2,6 +2,8 @@
 // place pixel centres, and how much of the output has input under it.
 #pragma once
 
+#include "step_inline.h"
+
 #include <cstdint>
 
 #include "pixel_buffer.h"
@@ -15,13 +17,13 @@ struct FrameGeometry {
     std::int32_t readWidth, readHeight;
 };
 
-inline FrameGeometry frameGeometry(const PixelBuffer& input, const PixelBuffer& output) {
+BRIMVALE_STEP FrameGeometry frameGeometry(const PixelBuffer& input, const PixelBuffer& output) {
     return {1.0f / static_cast<float>(output.width), 1.0f / static_cast<float>(output.height),
             input.width < output.width ? (input.width > 0 ? input.width : 0) : output.width,
             input.height < output.height ? input.height : output.height};
 }
 
 // The normalised centre of column or row `index`: a product, never a division.
-inline float pixelCentre(std::int32_t index, float inverseSize) { return (static_cast<float>(index) + 0.5f) * inverseSize; }
+BRIMVALE_STEP float pixelCentre(std::int32_t index, float inverseSize) { return (static_cast<float>(index) + 0.5f) * inverseSize; }
 
 }  // namespace brimvale

@@ -7,6 +7,8 @@
 // shaping and the terraces, and the noise.
 #pragma once
 
+#include "step_inline.h"
+
 #include <cmath>
 
 #include "model_common.h"
@@ -39,33 +41,33 @@ MineralPlan makeMineralPlan(const RenderSettings& settings);
 // The terrace weight rises from 0 at a quarter of the ramp to 1 at 0.8:
 // base^terracePower, with this base (1.8181818 is 1/0.55) ...
 inline constexpr float kTerraceStart = 0.25f;
-inline float terraceBase(float p) { return smootherstep(clamp01((p - kTerraceStart) * 1.8181818f)); }
+BRIMVALE_STEP float terraceBase(float p) { return smootherstep(clamp01((p - kTerraceStart) * 1.8181818f)); }
 // ... and nothing below the quarter.
-inline float terraceWeight(float p, float powered) { return p < kTerraceStart ? 0.0f : powered; }
+BRIMVALE_STEP float terraceWeight(float p, float powered) { return p < kTerraceStart ? 0.0f : powered; }
 
 // The shaped position from the terrace weight of u and u^power; not clamped:
 // near the end it exceeds 1, and the mix is clamped instead.
-inline float mineralShape(const MineralPlan& plan, float wu, float power) { return plan.lift * wu + power; }
+BRIMVALE_STEP float mineralShape(const MineralPlan& plan, float wu, float power) { return plan.lift * wu + power; }
 
 // Warp noise points: the second is offset by (17.3, 31.7) from the first.
-inline float mineralWarpX(const MineralPlan& plan, float x) { return plan.halfD * x; }
-inline float mineralWarpY(const MineralPlan& plan, float y) { return plan.halfD * y; }
-inline float mineralWarpX2(float warpX) { return warpX + 17.3f; }
-inline float mineralWarpY2(float warpY) { return warpY + 31.7f; }
+BRIMVALE_STEP float mineralWarpX(const MineralPlan& plan, float x) { return plan.halfD * x; }
+BRIMVALE_STEP float mineralWarpY(const MineralPlan& plan, float y) { return plan.halfD * y; }
+BRIMVALE_STEP float mineralWarpX2(float warpX) { return warpX + 17.3f; }
+BRIMVALE_STEP float mineralWarpY2(float warpY) { return warpY + 31.7f; }
 inline constexpr float kMineralWarpSeedX = 500.0f;
 inline constexpr float kMineralWarpSeedY = 600.0f;
 
 // A coordinate of the warped point: the unwarped D times x (or y) moved by the
 // warp noise r.
-inline float mineralWarped(float base, float r) { return base + 0.3f * (r - 0.5f); }
+BRIMVALE_STEP float mineralWarped(float base, float r) { return base + 0.3f * (r - 0.5f); }
 
 // One layer: the base octave a and the second octave b of its seed field.
-inline float mineralLayer(float a, float b) { return 0.4f * a + kMineralSecondOctaveWeight * b; }
+BRIMVALE_STEP float mineralLayer(float a, float b) { return 0.4f * a + kMineralSecondOctaveWeight * b; }
 // The second layer's seed field.
-inline float mineralSeedQ(const MineralPlan& plan) { return plan.seed + kSeedFieldStep; }
+BRIMVALE_STEP float mineralSeedQ(const MineralPlan& plan) { return plan.seed + kSeedFieldStep; }
 
 // The scatter value of the two layers, cross-faded by the sine of the angle.
-inline float mineralScatter(const MineralPlan& plan, float P, float Q) {
+BRIMVALE_STEP float mineralScatter(const MineralPlan& plan, float P, float Q) {
     const float z = (1.0f - plan.sigma) * P + (1.0f + plan.sigma) * Q;
     return 2.0f * z - 1.0f;
 }
@@ -73,7 +75,7 @@ inline float mineralScatter(const MineralPlan& plan, float P, float Q) {
 // The Oklab colour from the shaped position v, the terrace weight of t and
 // the scatter value s (0 without scatter). No edge fade: scatter acts up to
 // both ends of the ramp.
-inline OklabColor mineralLab(const MineralPlan& plan, float v, float wt, float s) {
+BRIMVALE_STEP OklabColor mineralLab(const MineralPlan& plan, float v, float wt, float s) {
     const ModelInputs& in = plan.in;
     const float m = biasMix(v, biasValue(in, (in.scatter * s) * kMineralScatterGain));
     const float q = 1.0f - fabsf(2.0f * m - 1.0f);

@@ -2,6 +2,8 @@
 // they all read.
 #pragma once
 
+#include "step_inline.h"
+
 #include "clamp.h"
 #include "color.h"
 #include "ramp.h"
@@ -34,7 +36,7 @@ struct ModelInputs {
 ModelInputs makeModelInputs(const RenderSettings& settings);
 
 // The Oklab mix of the endpoints: (A - B) * m + B per channel.
-inline OklabColor mixEndpoints(const ModelInputs& in, float m) {
+BRIMVALE_STEP OklabColor mixEndpoints(const ModelInputs& in, float m) {
     const OklabColor& B = in.ends.b;
     return {in.toA.L * m + B.L, in.toA.a * m + B.a, in.toA.b * m + B.b};
 }
@@ -42,15 +44,15 @@ inline OklabColor mixEndpoints(const ModelInputs& in, float m) {
 // Mix of the shaped position v with the bias value f: 0.5 leaves v as it is,
 // above pulls towards Color A, below towards Color B. Both sides are
 // computed, so that span loops have no branch.
-inline float biasMix(float v, float f) {
+BRIMVALE_STEP float biasMix(float v, float f) {
     const float towardsA = (2.0f * f - 1.0f) * (1.0f - v) + v;
     const float towardsB = 2.0f * f * v;
     return clamp01(f >= 0.5f ? towardsA : towardsB);
 }
 
 // The bias value: the scatter term and Infiltration, clamped.
-inline float biasValue(const ModelInputs& in, float scatterTerm) { return clamp01(scatterTerm + in.infiltration); }
+BRIMVALE_STEP float biasValue(const ModelInputs& in, float scatterTerm) { return clamp01(scatterTerm + in.infiltration); }
 
-inline float lesser(float a, float b) { return b < a ? b : a; }
+BRIMVALE_STEP float lesser(float a, float b) { return b < a ? b : a; }
 
 }  // namespace brimvale

@@ -1,6 +1,8 @@
 // Hash-based value noise and the two-octave, looping scatter noise.
 #pragma once
 
+#include "step_inline.h"
+
 namespace brimvale {
 
 // 2-D value noise over the integer lattice with a continuous seed coordinate z.
@@ -18,7 +20,7 @@ struct CellBlend {
 };
 
 // The seed coordinate's share of every corner's hash argument.
-inline float seedTerm(float z) { return z * 43.2f; }
+BRIMVALE_STEP float seedTerm(float z) { return z * 43.2f; }
 
 // The blend of the cell whose lower corner is (i, j), whole numbers as floats,
 // for the seed term Z. Every corner is hashed from its own lattice point,
@@ -31,13 +33,13 @@ CellBlend cellBlend(float i, float j, float Z);
 // instruction set in the vector kernels).
 
 // The second octave samples at twice the frequency, offset by (5.3, 1.7).
-inline float secondOctaveX(float x) { return 2.0f * x + 5.3f; }
-inline float secondOctaveY(float y) { return 2.0f * y + 1.7f; }
+BRIMVALE_STEP float secondOctaveX(float x) { return 2.0f * x + 5.3f; }
+BRIMVALE_STEP float secondOctaveY(float y) { return 2.0f * y + 1.7f; }
 
 // The three seed fields of scatterNoise lie 100 apart: field 0 is the seed
 // itself, fields 1 and 2 are seedOfField(seed, 1) and seedOfField(seed, 2).
 inline constexpr float kSeedFieldStep = 100.0f;
-inline float seedOfField(float seed, int field) { return seed + static_cast<float>(field) * kSeedFieldStep; }
+BRIMVALE_STEP float seedOfField(float seed, int field) { return seed + static_cast<float>(field) * kSeedFieldStep; }
 
 // Weights of the six scatterNoise taps for one angle: the base octave P and
 // the second octave Q of the fields seed, seed + 100 and seed + 200.
@@ -55,7 +57,7 @@ struct ScatterWeights {
 ScatterWeights scatterWeights(float angle);
 
 // The weighted sum of the six taps, in the order the weights are listed.
-inline float sumTaps(const ScatterWeights& w, float p0, float q0, float p100, float q100, float p200, float q200) {
+BRIMVALE_STEP float sumTaps(const ScatterWeights& w, float p0, float q0, float p100, float q100, float p200, float q200) {
     return p0 * w.p0 + q0 * w.q0 + p100 * w.p100 + q100 * w.q100 + p200 * w.p200 + q200 * w.q200;
 }
 

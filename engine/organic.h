@@ -9,6 +9,8 @@
 // the hue.
 #pragma once
 
+#include "step_inline.h"
+
 #include "model_common.h"
 #include "noise.h"
 
@@ -45,30 +47,30 @@ OrganicPlan makeOrganicPlan(const RenderSettings& settings);
 
 // The exponent of one bell, (p - 0.5)^2 / (w * -2 * w); its exponential is the
 // Gaussian of height 1 at 0.5.
-inline float bellExponent(const OrganicPlan& plan, float p) {
+BRIMVALE_STEP float bellExponent(const OrganicPlan& plan, float p) {
     const float d = p - 0.5f;
     return d * d / plan.bellDenom;
 }
 // The exponent of the dip at the start.
-inline float dipExponent(const OrganicPlan& plan, float u) { return plan.dipRate * u; }
+BRIMVALE_STEP float dipExponent(const OrganicPlan& plan, float u) { return plan.dipRate * u; }
 
 // The cut that brings a bell to zero at both ends. Kept apart from the
 // Gaussian because the shaping scales the Gaussian before it applies the cut.
-inline float endCut(float p) { return lesser(4.0f * p * (1.0f - p), 1.0f); }
+BRIMVALE_STEP float endCut(float p) { return lesser(4.0f * p * (1.0f - p), 1.0f); }
 
 // The shaped position from u, u^power, the dip's exp and the bell's exp of u.
-inline float organicShape(const OrganicPlan& plan, float u, float power, float dip, float bellU) {
+BRIMVALE_STEP float organicShape(const OrganicPlan& plan, float u, float power, float dip, float bellU) {
     return clamp01(power - plan.dipDepth * dip + 0.12f * bellU * endCut(u));
 }
 
 // Noise points of the two scatter layers: the first at 2.5 times the
 // frequency in x, offset by 3.7; the second at 0.4 times it in y.
-inline float organicLayerPX(const OrganicPlan& plan, float x) { return plan.g25 * x + 3.7f; }
-inline float organicLayerPY(const OrganicPlan& plan, float y) { return plan.g * y; }
-inline float organicLayerQX(const OrganicPlan& plan, float x) { return plan.g * x; }
-inline float organicLayerQY(const OrganicPlan& plan, float y) { return plan.g04 * y; }
+BRIMVALE_STEP float organicLayerPX(const OrganicPlan& plan, float x) { return plan.g25 * x + 3.7f; }
+BRIMVALE_STEP float organicLayerPY(const OrganicPlan& plan, float y) { return plan.g * y; }
+BRIMVALE_STEP float organicLayerQX(const OrganicPlan& plan, float x) { return plan.g * x; }
+BRIMVALE_STEP float organicLayerQY(const OrganicPlan& plan, float y) { return plan.g04 * y; }
 
-inline float organicScatter(float p, float q) { return 2.0f * (0.35f * p + 0.65f * q) - 1.0f; }
+BRIMVALE_STEP float organicScatter(float p, float q) { return 2.0f * (0.35f * p + 0.65f * q) - 1.0f; }
 
 // Lightness, chroma and hue before the conversion back to Cartesian Oklab.
 struct OrganicLch {
@@ -77,7 +79,7 @@ struct OrganicLch {
 
 // From the ramp position t, the shaped position v, the bell's exp of t and
 // the scatter value s (0 without scatter).
-inline OrganicLch organicLch(const OrganicPlan& plan, float t, float v, float bellT, float s) {
+BRIMVALE_STEP OrganicLch organicLch(const OrganicPlan& plan, float t, float v, float bellT, float s) {
     const ModelInputs& in = plan.in;
     // The synthesis bump is taken on the geometric position, not the shaped one.
     const float beta = bellT * endCut(t);
@@ -91,7 +93,7 @@ inline OrganicLch organicLch(const OrganicPlan& plan, float t, float v, float be
 }
 
 // Cartesian Oklab from the result of organicLch and the sine and cosine of its hue.
-inline OklabColor organicLab(const OrganicLch& lch, float sinHue, float cosHue) {
+BRIMVALE_STEP OklabColor organicLab(const OrganicLch& lch, float sinHue, float cosHue) {
     return {lch.L, lch.C * cosHue, lch.C * sinHue};
 }
 

@@ -2,6 +2,8 @@
 // and the midpoint remap every model applies to it.
 #pragma once
 
+#include "step_inline.h"
+
 #include <cmath>
 
 #include "clamp.h"
@@ -23,25 +25,25 @@ struct RampPlan {
 RampPlan makeRampPlan(const RenderSettings& settings);
 
 // Linear: the projection in normalised units, without aspect correction.
-inline float linearRamp(const RampPlan& ramp, float along, float x) {
+BRIMVALE_STEP float linearRamp(const RampPlan& ramp, float along, float x) {
     return clamp01((along + (x - ramp.startX) * ramp.dx) / ramp.len2);
 }
 // The row's share of the linear projection.
-inline float linearRampRow(const RampPlan& ramp, float y) { return (y - ramp.startY) * ramp.dy; }
+BRIMVALE_STEP float linearRampRow(const RampPlan& ramp, float y) { return (y - ramp.startY) * ramp.dy; }
 
 // Radial: horizontal distances in units of the height, so rings are circles
 // in pixels. py2 is the row's squared vertical distance from the Start Point.
-inline float radialRamp(const RampPlan& ramp, float py2, float x) {
+BRIMVALE_STEP float radialRamp(const RampPlan& ramp, float py2, float x) {
     const float px = (x - ramp.startX) * ramp.aspect;
     return clamp01(sqrtf(px * px + py2) * ramp.invRadius);
 }
-inline float radialRampRow(const RampPlan& ramp, float y) {
+BRIMVALE_STEP float radialRampRow(const RampPlan& ramp, float y) {
     const float py = y - ramp.startY;
     return py * py;
 }
 
 // Ramp position in [0, 1] of the normalised point (x, y).
-inline float rampAt(const RampPlan& ramp, float x, float y) {
+BRIMVALE_STEP float rampAt(const RampPlan& ramp, float x, float y) {
     switch (ramp.kind) {
         case RampPlan::Kind::Linear:
             return linearRamp(ramp, linearRampRow(ramp, y), x);
@@ -56,16 +58,16 @@ inline float rampAt(const RampPlan& ramp, float x, float y) {
 float rampPosition(float x, float y, const RenderSettings& settings);
 
 // The midpoint as the remap uses it: limited to [0.1, 0.9].
-inline float effectiveMidpoint(float midpoint) { return clampTo(midpoint, 0.1f, 0.9f); }
+BRIMVALE_STEP float effectiveMidpoint(float midpoint) { return clampTo(midpoint, 0.1f, 0.9f); }
 
 // Piecewise-linear remap sending the effective midpoint m to 0.5. Both sides
 // are computed, so that span loops have no branch.
-inline float remapMidpoint(float t, float m) {
+BRIMVALE_STEP float remapMidpoint(float t, float m) {
     const float above = ((t - m) / (1.0f - m) + 1.0f) * 0.5f;
     const float below = (t / m) * 0.5f;
     return t >= m ? above : below;
 }
 
-inline float applyMidpoint(float t, float midpoint) { return remapMidpoint(t, effectiveMidpoint(midpoint)); }
+BRIMVALE_STEP float applyMidpoint(float t, float midpoint) { return remapMidpoint(t, effectiveMidpoint(midpoint)); }
 
 }  // namespace brimvale

@@ -11,6 +11,7 @@
 
 #include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/step_inline.h"
 
 BRIMVALE_KERNELS_BEGIN
 
@@ -25,7 +26,7 @@ inline void fill(float* a, float v, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) a[k] = v;
 }
 
-inline void store(SpanLab& lab, std::size_t k, OklabColor c) {
+BRIMVALE_STEP void store(SpanLab& lab, std::size_t k, OklabColor c) {
     lab.L[k] = c.L;
     lab.a[k] = c.a;
     lab.b[k] = c.b;
