@@ -16,21 +16,6 @@ float latticeHash(float argument) {
     return v - floorf(v);
 }
 
-CellBlend cellBlend(float i, float j, float Z) {
-    // Hash factors of the cell column and row.
-    constexpr float kColumn = 12.9898f;
-    constexpr float kRow = 78.233f;
-    const float X = i * kColumn;
-    const float X1 = (i + 1.0f) * kColumn;
-    const float Y = j * kRow;
-    const float Y1 = (j + 1.0f) * kRow;
-    const float h00 = latticeHash((X + Y) + Z);
-    const float h10 = latticeHash((X1 + Y) + Z);
-    const float h01 = latticeHash((X + Y1) + Z);
-    const float h11 = latticeHash((X1 + Y1) + Z);
-    return {h00, h10 - h00, h01 - h00, h00 - h10 - h01 + h11};
-}
-
 float valueNoise(float x, float y, float z) {
     const float i = floorf(x);
     const float j = floorf(y);

@@ -26,7 +26,20 @@ BRIMVALE_STEP float seedTerm(float z) { return z * 43.2f; }
 // for the seed term Z. Every corner is hashed from its own lattice point,
 // exactly as the cell that owns it as its (i, j) corner hashes it, so
 // neighbouring cells agree and the noise stays continuous across cell borders.
-CellBlend cellBlend(float i, float j, float Z);
+BRIMVALE_STEP CellBlend cellBlend(float i, float j, float Z) {
+    // Hash factors of the cell column and row.
+    constexpr float kColumn = 12.9898f;
+    constexpr float kRow = 78.233f;
+    const float X = i * kColumn;
+    const float X1 = (i + 1.0f) * kColumn;
+    const float Y = j * kRow;
+    const float Y1 = (j + 1.0f) * kRow;
+    const float h00 = latticeHash((X + Y) + Z);
+    const float h10 = latticeHash((X1 + Y) + Z);
+    const float h01 = latticeHash((X + Y1) + Z);
+    const float h11 = latticeHash((X1 + Y1) + Z);
+    return {h00, h10 - h00, h01 - h00, h00 - h10 - h01 + h11};
+}
 
 // The value of a cell at fade weights (ux, uy) is blendCell(a, b, c, d, ux,
 // uy) of cell_blend-inl.h, included where it is used (it is compiled once per

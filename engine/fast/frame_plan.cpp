@@ -1,5 +1,7 @@
 #include "engine/fast/frame_plan.h"
 
+#include <initializer_list>
+
 namespace brimvale::fast {
 namespace {
 
@@ -15,7 +17,14 @@ bool fastPathApplies(const RenderSettings& s) {
     for (float v : values) {
         if (!finite(v)) return false;
     }
-    return s.curve >= 0.0f && s.curve <= 1.0f;
+    if (!(s.curve >= 0.0f && s.curve <= 1.0f)) return false;
+    // Finite colours can still be so large that the endpoints overflow in
+    // Oklab, which would hand the kernels' vector functions a NaN hue.
+    const Endpoints ends = moodEndpoints(s);
+    for (float v : {ends.a.L, ends.a.a, ends.a.b, ends.b.L, ends.b.a, ends.b.b}) {
+        if (!finite(v)) return false;
+    }
+    return true;
 }
 
 FramePlan makeFramePlan(const RenderSettings& settings) {

@@ -27,7 +27,8 @@ struct FramePlan {
 };
 
 // False when a setting lies outside the domain the fast kernels handle exactly
-// (non-finite values, Curve outside [0, 1]); such frames take the literal path.
+// (non-finite values, Curve outside [0, 1], colours so large that their Oklab
+// forms overflow); such frames take the literal path.
 bool fastPathApplies(const RenderSettings& settings);
 
 FramePlan makeFramePlan(const RenderSettings& settings);

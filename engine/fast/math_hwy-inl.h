@@ -60,30 +60,17 @@ inline void powSpan(const float* x, float e, float* out, std::size_t n) {
 }
 
 // Exp, Sin and Cos convert to int32 on the way, which the emulated targets
-// (EMU128, SCALAR) do in C++, where a NaN lane is undefined behaviour. A NaN
-// lane (only from settings so extreme that the endpoints overflow) is
-// computed from 0 instead and comes out as the NaN it went in as.
-template <class F>
-HWY_INLINE hn::Vec<DD> keepingNaN(hn::Vec<DD> v, F f) {
-    const auto isNaN = hn::Ne(v, v);
-    return hn::IfThenElse(isNaN, v, f(hn::IfThenZeroElse(isNaN, v)));
-}
-
+// (EMU128, SCALAR) do in C++: their arguments must not be NaN. fastPathApplies
+// keeps the settings that could make them NaN away from the kernels.
 inline void expSpan(const float* x, float* out, std::size_t n) {
     const DD dd;
-    forEachVector(x, out, n, 0.0f, [&](auto v) HWY_ATTR {
-        return keepingNaN(v, [&](auto w) HWY_ATTR { return hn::Exp(dd, w); });
-    });
+    forEachVector(x, out, n, 0.0f, [&](auto v) HWY_ATTR { return hn::Exp(dd, v); });
 }
 
 inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     const DD dd;
-    forEachVector(x, s, n, 0.0f, [&](auto v) HWY_ATTR {
-        return keepingNaN(v, [&](auto w) HWY_ATTR { return hn::Sin(dd, w); });
-    });
-    forEachVector(x, c, n, 0.0f, [&](auto v) HWY_ATTR {
-        return keepingNaN(v, [&](auto w) HWY_ATTR { return hn::Cos(dd, w); });
-    });
+    forEachVector(x, s, n, 0.0f, [&](auto v) HWY_ATTR { return hn::Sin(dd, v); });
+    forEachVector(x, c, n, 0.0f, [&](auto v) HWY_ATTR { return hn::Cos(dd, v); });
 }
 
 BRIMVALE_KERNELS_END

@@ -43,19 +43,21 @@ inline void organicSpan(const OrganicPlan& plan, const float* t, const float* x,
         fill(scatter, 0.0f, n);
     }
 
-    float lightness[kSpan], chroma[kSpan], hue[kSpan];
+    SpanLab lab;
+    float chroma[kSpan], hue[kSpan];
     for (std::size_t i = 0; i < n; ++i) {
         const float v = organicShape(plan, u[i], power[i], dip[i], bellU[i]);
         const OrganicLch lch = organicLch(plan, t[i], v, bellT[i], scatter[i]);
-        lightness[i] = lch.L;
+        lab.L[i] = lch.L;
         chroma[i] = lch.C;
         hue[i] = lch.h;
     }
     float sinHue[kSpan], cosHue[kSpan];
     sinCosSpan(hue, sinHue, cosHue, n);
-    SpanLab lab;
     for (std::size_t i = 0; i < n; ++i) {
-        store(lab, i, organicLab({lightness[i], chroma[i], hue[i]}, sinHue[i], cosHue[i]));
+        const OklabColor c = organicLab({lab.L[i], chroma[i], hue[i]}, sinHue[i], cosHue[i]);
+        lab.a[i] = c.a;
+        lab.b[i] = c.b;
     }
     labToSrgbSpan(lab, out, n);
 }

@@ -183,9 +183,10 @@ TEST(FastFidelity, MatchesLiteralOverRandomSettingsOnEveryTarget) {
     }
 }
 
-// Finite colours so large that the Oklab endpoints overflow make the Organic
-// hue NaN. Each target must give the same frame, without undefined behaviour
-// (the sanitizer build checks the emulated targets' int32 conversions).
+// Finite colours so large that the Oklab endpoints overflow would make the
+// Organic hue NaN, which the emulated targets' vector sine cannot take (the
+// sanitizer build checks their int32 conversions). Every target gives the
+// same frame.
 TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
     RenderSettings s = bench::scenarioS2(37, 5);
     s.colorA = {1e30f, -1e30f, 3e38f};
