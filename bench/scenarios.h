@@ -4,27 +4,13 @@
 #include <cstdint>
 
 #include "engine/render_settings.h"
+#include "host/param_defaults.h"
 
 namespace brimvale::bench {
 
 // The effect's default parameter values for a frame of the given size.
 inline RenderSettings defaultSettings(std::int32_t width, std::int32_t height) {
-    RenderSettings s{};
-    s.model = static_cast<std::int32_t>(GradientModel::Atmosphere);
-    s.rampShape = static_cast<std::int32_t>(RampShape::Linear);
-    s.startX = 0.5f;
-    s.startY = 0.0f;
-    s.endX = 0.5f;
-    s.endY = 1.0f;
-    s.colorA = {25 * 0.003921569f, 35 * 0.003921569f, 80 * 0.003921569f};
-    s.colorB = {255 * 0.003921569f, 140 * 0.003921569f, 50 * 0.003921569f};
-    s.midpoint = s.curve = s.infiltration = 0.5f;
-    s.scatterScale = 0.75f;
-    s.blendMode = static_cast<std::int32_t>(BlendMode::Normal);
-    s.opacity = 1.0f;
-    s.width = width;
-    s.height = height;
-    return s;
+    return defaults::renderSettings(width, height);
 }
 
 // S1: Atmosphere, linear ramp from corner to corner, no scatter (8-bit).
@@ -40,8 +26,8 @@ inline RenderSettings scenarioS1(std::int32_t width, std::int32_t height) {
 // S2: Organic, radial ramp, Scatter 50, Scatter Evolution 90 degrees, seed 1234 (16-bit).
 inline RenderSettings scenarioS2(std::int32_t width, std::int32_t height) {
     RenderSettings s = defaultSettings(width, height);
-    s.model = static_cast<std::int32_t>(GradientModel::Organic);
-    s.rampShape = static_cast<std::int32_t>(RampShape::Radial);
+    s.model = GradientModel::Organic;
+    s.rampShape = RampShape::Radial;
     s.startX = 0.5f;
     s.startY = 0.5f;
     s.endX = 1.0f;
@@ -55,7 +41,7 @@ inline RenderSettings scenarioS2(std::int32_t width, std::int32_t height) {
 // S3: Mineral, linear ramp, Scatter 50, Scatter Scale 20, Curve 80 (float).
 inline RenderSettings scenarioS3(std::int32_t width, std::int32_t height) {
     RenderSettings s = defaultSettings(width, height);
-    s.model = static_cast<std::int32_t>(GradientModel::Mineral);
+    s.model = GradientModel::Mineral;
     s.scatter = 0.5f;
     s.scatterScale = 0.2f;
     s.curve = 0.8f;

@@ -1,8 +1,14 @@
-// Blending the model's colour over an input pixel, per pixel depth.
+// Blending the model's colour over an input pixel, per pixel depth. The
+// per-pixel renderer and the span kernels (fast/composite_span-inl.h) both
+// use blendChannel; the branches are written as selects of values computed
+// on both sides, so that span loops vectorise.
 #pragma once
+
+#include "step_inline.h"
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "pixel_buffer.h"
 #include "types.h"
@@ -11,11 +17,10 @@ namespace brimvale {
 
 // Truncation toward zero that is defined for every float: NaN gives 0 and
 // values beyond the 32-bit range saturate. In-range values truncate as a cast.
-inline std::int32_t truncateSaturating(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
+// 2147483520 is the largest float below 2^31, so the cast never overflows.
+BRIMVALE_STEP std::int32_t truncateSaturating(float v) {
+    const float bounded = v == v ? (v < -2147483648.0f ? -2147483648.0f : (v < 2147483520.0f ? v : 2147483520.0f)) : 0.0f;
+    return v >= 2147483648.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(bounded);
 }
 
 // Integer depths: the channel normaliser k, the overlay multiplier k2 = 2k and
@@ -25,10 +30,14 @@ struct ChannelTraits;
 
 template <>
 struct ChannelTraits<std::uint8_t> {
-    static constexpr float k = 0.003921569f;   // 1/255
-    static constexpr float k2 = 0.007843138f;  // 2/255
+    // 1/255 rounded once to float (printed 0.003921569), used as a product:
+    // raw * k rounds differently from raw / 255 for some bytes, and the
+    // product is what the effect has always computed.
+    static constexpr float k = 1.0f / 255.0f;
+    static constexpr float k2 = 2.0f * k;  // exact: doubling does not round
     static constexpr float fullScale = 255.0f;
 };
+static_assert(ChannelTraits<std::uint8_t>::k == 0.003921569f && ChannelTraits<std::uint8_t>::k2 == 0.007843138f);
 
 template <>
 struct ChannelTraits<std::uint16_t> {
@@ -37,52 +46,64 @@ struct ChannelTraits<std::uint16_t> {
     static constexpr float fullScale = 32768.0f;
 };
 
-template <class Channel>
-inline Channel compositeChannel(Channel raw, float g, std::int32_t blendMode, float opacity) {
-    using Traits = ChannelTraits<Channel>;
-    const float rawF = static_cast<float>(raw);
-    const float in = rawF * Traits::k;
-    float b;
-    switch (blendMode) {
-        case static_cast<std::int32_t>(BlendMode::Overlay):
-            b = in >= 0.5f ? 1.0f - (1.0f - in) * 2.0f * (1.0f - g) : rawF * Traits::k2 * g;
-            break;
-        case static_cast<std::int32_t>(BlendMode::Add): {
+// One channel composited with the blend mode Mode (an effective one).
+template <BlendMode Mode, class Channel>
+BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
+    if constexpr (std::is_same_v<Channel, float>) {
+        const float in = raw;
+        float b = g;
+        if constexpr (Mode == BlendMode::Overlay) {
+            const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
+            const float multiply = in * 2.0f * g;
+            b = in >= 0.5f ? screen : multiply;
+        } else if constexpr (Mode == BlendMode::Add) {
+            b = in + g;  // float output is never clamped
+        }
+        return (b - in) * opacity + in;
+    } else {
+        using Traits = ChannelTraits<Channel>;
+        const float rawF = static_cast<float>(raw);
+        const float in = rawF * Traits::k;
+        float b = g;
+        if constexpr (Mode == BlendMode::Overlay) {
+            const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
+            const float multiply = rawF * Traits::k2 * g;
+            b = in >= 0.5f ? screen : multiply;
+        } else if constexpr (Mode == BlendMode::Add) {
             const float sum = in + g;
             b = sum < 1.0f ? sum : 1.0f;
-            break;
         }
-        default:
-            b = g;
+        const float v = ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
+        // Store the low bits of the truncated value; with opacity in [0, 1] it is in range.
+        return static_cast<Channel>(static_cast<std::uint32_t>(truncateSaturating(v)));
     }
-    const float v = ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
-    // Store the low bits of the truncated value; with opacity in [0, 1] it is in range.
-    return static_cast<Channel>(static_cast<std::uint32_t>(truncateSaturating(v)));
 }
 
-inline float compositeChannel(float in, float g, std::int32_t blendMode, float opacity) {
-    float b;
-    switch (blendMode) {
-        case static_cast<std::int32_t>(BlendMode::Overlay):
-            b = in >= 0.5f ? 1.0f - (1.0f - in) * 2.0f * (1.0f - g) : in * 2.0f * g;
+// Calls f with std::integral_constant<BlendMode, M> for the effective mode M of `mode`.
+template <class F>
+inline decltype(auto) withBlendMode(BlendMode mode, F&& f) {
+    switch (effectiveBlendMode(mode)) {
+        case BlendMode::Overlay:
+            return f(std::integral_constant<BlendMode, BlendMode::Overlay>{});
+        case BlendMode::Add:
+            return f(std::integral_constant<BlendMode, BlendMode::Add>{});
+        case BlendMode::Normal:
             break;
-        case static_cast<std::int32_t>(BlendMode::Add):
-            b = in + g;  // float output is never clamped
-            break;
-        default:
-            b = g;
     }
-    return (b - in) * opacity + in;
+    return f(std::integral_constant<BlendMode, BlendMode::Normal>{});
 }
 
 // Output pixel for one input pixel and the model's sRGB-encoded colour.
 // Alpha is copied unchanged, whatever the blend mode.
+template <BlendMode Mode, class Pixel>
+BRIMVALE_STEP Pixel blendPixel(const Pixel& input, RgbColor color, float opacity) {
+    return {input.alpha, blendChannel<Mode>(input.red, color.r, opacity),
+            blendChannel<Mode>(input.green, color.g, opacity), blendChannel<Mode>(input.blue, color.b, opacity)};
+}
+
 template <class Pixel>
-inline Pixel compositePixel(const Pixel& input, RgbColor color, std::int32_t blendMode, float opacity) {
-    return {input.alpha,
-            compositeChannel(input.red, color.r, blendMode, opacity),
-            compositeChannel(input.green, color.g, blendMode, opacity),
-            compositeChannel(input.blue, color.b, blendMode, opacity)};
+inline Pixel compositePixel(const Pixel& input, RgbColor color, BlendMode blendMode, float opacity) {
+    return withBlendMode(blendMode, [&](auto mode) { return blendPixel<mode.value>(input, color, opacity); });
 }
 
 }  // namespace brimvale

@@ -1,64 +1,55 @@
-// Mineral: power shaping with a terrace that overshoots near the end, a
-// Cartesian Oklab mix with darkening and desaturation, and domain-warped noise.
-#include <cmath>
+#include "mineral.h"
 
-#include "clamp.h"
-#include "model_common.h"
 #include "models.h"
-#include "noise.h"
-#include "ramp.h"
-#include "smootherstep.h"
+#include "scalar_math.h"
 
 namespace brimvale {
+
+MineralPlan makeMineralPlan(const RenderSettings& settings) {
+    MineralPlan plan{};
+    plan.in = makeModelInputs(settings);
+    const float c = settings.curve;
+    plan.lift = 0.1f * c + 0.15f;
+    plan.power = 0.8f * c + 1.0f;
+    plan.terracePower = 1.0f - 0.5f * c;
+    plan.D = 18.75f - 17.5f * settings.scatterScale;
+    plan.halfD = 0.5f * plan.D;
+    if (plan.in.scatterOn) plan.sigma = sineOf(settings.scatterEvolution);
+    plan.seed = settings.scatterSeed;
+    return plan;
+}
+
 namespace {
 
-// Terrace weight: 0 below a quarter of the ramp, rising to 1 at 0.8.
-float terrace(float p, float c) {
-    if (p < 0.25f) return 0.0f;
-    return powf(smootherstep(clamp01((p - 0.25f) * 1.8181818f)), 1.0f - 0.5f * c);
+float terrace(const MineralPlan& plan, float p) {
+    return terraceWeight(p, powerOf(terraceBase(p), plan.terracePower));
 }
 
 }  // namespace
 
 RgbColor shadeMineral(float t, float x, float y, const RenderSettings& settings) {
-    const float c = settings.curve;
+    const MineralPlan plan = makeMineralPlan(settings);
 
-    // Not clamped: near the end the shaped position exceeds 1; the mix is clamped.
-    const float u = applyMidpoint(t, settings.midpoint);
-    const float v = (0.1f * c + 0.15f) * terrace(u, c) + powf(u, 0.8f * c + 1.0f);
-
-    const Endpoints ends = moodEndpoints(settings);
-    const OklabColor& A = ends.a;
-    const OklabColor& B = ends.b;
-    const float wt = terrace(t, c);
+    const float u = remapMidpoint(t, plan.in.midpoint);
+    const float v = mineralShape(plan, terrace(plan, u), powerOf(u, plan.power));
+    const float wt = terrace(plan, t);
 
     float s = 0.0f;
-    if (scatterActive(settings)) {
-        const float seed = settings.scatterSeed;
-        const float D = 18.75f - 17.5f * settings.scatterScale;
-        const float wx = 0.5f * D * x;
-        const float wy = 0.5f * D * y;
-        const float r = valueNoise(wx, wy, seed + 500.0f);
-        const float r2 = valueNoise(wx + 17.3f, wy + 31.7f, seed + 600.0f);
-        const float X = D * x + 0.3f * (r - 0.5f);
-        const float Y = D * y + 0.3f * (r2 - 0.5f);
-        const float sigma = sinf(settings.scatterEvolution);
-        const float X2 = 2.0f * X + 5.3f;
-        const float Y2 = 2.0f * Y + 1.7f;
-        const float P = 0.4f * valueNoise(X, Y, seed) + 0.030000001f * valueNoise(X2, Y2, seed);
-        const float Q = 0.4f * valueNoise(X, Y, seed + 100.0f) + 0.030000001f * valueNoise(X2, Y2, seed + 100.0f);
-        const float z = (1.0f - sigma) * P + (1.0f + sigma) * Q;
-        s = 2.0f * z - 1.0f;
+    if (plan.in.scatterOn) {
+        const float wx = mineralWarpX(plan, x);
+        const float wy = mineralWarpY(plan, y);
+        const float r = valueNoise(wx, wy, plan.seed + kMineralWarpSeedX);
+        const float r2 = valueNoise(mineralWarpX2(wx), mineralWarpY2(wy), plan.seed + kMineralWarpSeedY);
+        const float X = mineralWarped(plan.D * x, r);
+        const float Y = mineralWarped(plan.D * y, r2);
+        const float X2 = secondOctaveX(X);
+        const float Y2 = secondOctaveY(Y);
+        const float seedQ = mineralSeedQ(plan);
+        const float P = mineralLayer(valueNoise(X, Y, plan.seed), valueNoise(X2, Y2, plan.seed));
+        const float Q = mineralLayer(valueNoise(X, Y, seedQ), valueNoise(X2, Y2, seedQ));
+        s = mineralScatter(plan, P, Q);
     }
-
-    // No edge fade: scatter acts up to both ends of the ramp.
-    const float f = clamp01((settings.scatter * s) * 0.1875f + settings.infiltration);
-    const float m = biasMix(v, f);
-
-    const float q = 1.0f - fabsf(2.0f * m - 1.0f);
-    const float phi = 1.0f - (0.35f * (q * q) + 0.1f * wt);
-    const float L = clamp01((A.L - B.L) * m + B.L - 0.05f * wt);
-    return oklabToSrgbClamped({L, ((A.a - B.a) * m + B.a) * phi, ((A.b - B.b) * m + B.b) * phi});
+    return oklabToSrgbClamped(mineralLab(plan, v, wt, s));
 }
 
 }  // namespace brimvale

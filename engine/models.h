@@ -11,7 +11,7 @@ RgbColor shadeAtmosphere(float t, float x, float y, const RenderSettings& settin
 RgbColor shadeOrganic(float t, float x, float y, const RenderSettings& settings);
 RgbColor shadeMineral(float t, float x, float y, const RenderSettings& settings);
 
-// The model that `settings.model` selects: every value but 2 and 3 is Atmosphere.
+// The model that effectiveModel(settings.model) names.
 RgbColor shadePixel(float t, float x, float y, const RenderSettings& settings);
 
 }  // namespace brimvale

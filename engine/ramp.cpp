@@ -1,37 +1,34 @@
 #include "ramp.h"
 
-#include <cmath>
-
-#include "clamp.h"
-
 namespace brimvale {
 
-float rampPosition(float x, float y, const RenderSettings& settings) {
-    const float dx = settings.endX - settings.startX;
-    const float dy = settings.endY - settings.startY;
-    float t = 0.0f;
-    if (settings.rampShape == static_cast<std::int32_t>(RampShape::Linear)) {
-        // Projection in normalised units, without aspect correction.
-        const float len2 = dx * dx + dy * dy;
-        if (len2 >= 0.0001f) t = ((y - settings.startY) * dy + (x - settings.startX) * dx) / len2;
-    } else if (settings.rampShape == static_cast<std::int32_t>(RampShape::Radial)) {
-        // Horizontal distances in units of the height: rings are circles in pixels.
-        const float aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
-        const float ex = dx * aspect;
-        const float d = sqrtf(ex * ex + dy * dy);
-        if (d >= 0.0001f) {
-            const float px = (x - settings.startX) * aspect;
-            const float py = y - settings.startY;
-            t = sqrtf(px * px + py * py) * (1.0f / d);
+RampPlan makeRampPlan(const RenderSettings& settings) {
+    RampPlan ramp{};
+    ramp.kind = RampPlan::Kind::Zero;
+    ramp.startX = settings.startX;
+    ramp.startY = settings.startY;
+    ramp.dx = settings.endX - settings.startX;
+    ramp.dy = settings.endY - settings.startY;
+    switch (settings.rampShape) {
+        case RampShape::Linear:
+            ramp.len2 = ramp.dx * ramp.dx + ramp.dy * ramp.dy;
+            // A comparison that fails, NaN included, leaves t = 0.
+            if (ramp.len2 >= 0.0001f) ramp.kind = RampPlan::Kind::Linear;
+            break;
+        case RampShape::Radial: {
+            ramp.aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
+            const float ex = ramp.dx * ramp.aspect;
+            const float d = sqrtf(ex * ex + ramp.dy * ramp.dy);
+            if (d >= 0.0001f) {
+                ramp.kind = RampPlan::Kind::Radial;
+                ramp.invRadius = 1.0f / d;
+            }
+            break;
         }
     }
-    return clamp01(t);
+    return ramp;
 }
 
-float applyMidpoint(float t, float midpoint) {
-    const float m = clampTo(midpoint, 0.1f, 0.9f);
-    if (t >= m) return ((t - m) / (1.0f - m) + 1.0f) * 0.5f;
-    return (t / m) * 0.5f;
-}
+float rampPosition(float x, float y, const RenderSettings& settings) { return rampAt(makeRampPlan(settings), x, y); }
 
 }  // namespace brimvale

@@ -3,14 +3,15 @@
 namespace brimvale {
 
 RgbColor shadePixel(float t, float x, float y, const RenderSettings& settings) {
-    switch (settings.model) {
-        case static_cast<std::int32_t>(GradientModel::Organic):
+    switch (effectiveModel(settings.model)) {
+        case GradientModel::Organic:
             return shadeOrganic(t, x, y, settings);
-        case static_cast<std::int32_t>(GradientModel::Mineral):
+        case GradientModel::Mineral:
             return shadeMineral(t, x, y, settings);
-        default:
-            return shadeAtmosphere(t, x, y, settings);
+        case GradientModel::Atmosphere:
+            break;
     }
+    return shadeAtmosphere(t, x, y, settings);
 }
 
 }  // namespace brimvale

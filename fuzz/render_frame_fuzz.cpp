@@ -1,12 +1,14 @@
 // renderFrame with arbitrary settings and buffer geometry. Guard bytes around
 // and between the output rows prove that nothing outside them is written; the
 // input is allocated to its exact extent so AddressSanitizer catches any read
-// beyond it.
+// beyond it. The last input byte chooses the kernel target, so that every
+// target the processor can run is fuzzed, not only the best.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/fast/render_fast.h"
 #include "engine/render_frame.h"
 
 using namespace brimvale;
@@ -100,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const size_t n = size < sizeof settings ? size : sizeof settings;
     std::memcpy(&settings, data, n);
     Reader in{data + n, size - n};
+    static const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
+    fast::useKernelTarget(targets[(size > 0 ? data[size - 1] : 0) % targets.size()].id);
     switch (in.byte() % 3) {
         case 0:
             run<Pixel8>(settings, in);

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "host/commands.h"
+#include "host/param_defaults.h"
 #include "host/param_index.h"
 
 namespace brimvale {
@@ -44,14 +45,15 @@ PF_Err add(const PF_InData* in, PF_ParamIndex index, PF_ParamDef& def) {
     return in->inter.add_param(in->effect_ref, index, &def);
 }
 
+template <class Popup>
 PF_Err addPopup(const PF_InData* in, PF_ParamDef& def, ParamIndex position, const char* name,
-                const char* choices, A_short count) {
+                const char* choices, A_short count, Popup dephault) {
     clear(def);
     def.param_type = PF_Param_POPUP;
     copyName(def, name);
     def.u.pd.num_choices = count;
-    def.u.pd.value = 1;
-    def.u.pd.dephault = 1;
+    def.u.pd.value = static_cast<A_long>(dephault);
+    def.u.pd.dephault = static_cast<A_short>(dephault);
     def.u.pd.u.namesptr = choices;
     def.uu.id = position;
     return add(in, kAppend, def);
@@ -103,19 +105,20 @@ PF_Err addAngle(const PF_InData* in, PF_ParamDef& def, ParamIndex position, cons
     def.param_type = PF_Param_ANGLE;
     in->utils->ansi.strcpy(def.name, name);
     def.u.ad.valid_max = 3600;
+    def.u.ad.value = def.u.ad.dephault = defaults::kScatterEvolution;
     return add(in, position, def);
 }
 
 constexpr A_short kPercent = PF_ValueDisplayFlag_PERCENT;
 
-constexpr FloatSlider kMidpoint{PARAM_MIDPOINT, "Midpoint", 50.0, 0, 100, 0, 100, 50, 1, kPercent};
-constexpr FloatSlider kCurve{PARAM_CURVE, "Curve", 50.0, 0, 100, 0, 100, 50, 1, kPercent};
-constexpr FloatSlider kInfiltration{PARAM_INFILTRATION, "Infiltration", 50.0, 0, 100, 0, 100, 50, 1, kPercent};
-constexpr FloatSlider kScatter{PARAM_SCATTER, "Scatter", 0.0, 0, 100, 0, 100, 0, 1, kPercent};
-constexpr FloatSlider kScatterScale{PARAM_SCATTER_SCALE, "Scatter Scale", 75.0, 0, 100, 0, 100, 75, 1, kPercent};
-constexpr FloatSlider kScatterSeed{PARAM_SCATTER_SEED, "Scatter Random Seed", 0.0, 0, 10000, 0, 10000, 0, 0, 0};
-constexpr FloatSlider kColorMood{PARAM_COLOR_MOOD, "Color Mood", 0.0, -100, 100, -100, 100, 0, 1, 0};
-constexpr FloatSlider kOpacity{PARAM_OPACITY, "Opacity", 100.0, 0, 100, 0, 100, 100, 1, kPercent};
+constexpr FloatSlider kMidpoint{PARAM_MIDPOINT, "Midpoint", defaults::kMidpoint, 0, 100, 0, 100, defaults::kMidpoint, 1, kPercent};
+constexpr FloatSlider kCurve{PARAM_CURVE, "Curve", defaults::kCurve, 0, 100, 0, 100, defaults::kCurve, 1, kPercent};
+constexpr FloatSlider kInfiltration{PARAM_INFILTRATION, "Infiltration", defaults::kInfiltration, 0, 100, 0, 100, defaults::kInfiltration, 1, kPercent};
+constexpr FloatSlider kScatter{PARAM_SCATTER, "Scatter", defaults::kScatter, 0, 100, 0, 100, defaults::kScatter, 1, kPercent};
+constexpr FloatSlider kScatterScale{PARAM_SCATTER_SCALE, "Scatter Scale", defaults::kScatterScale, 0, 100, 0, 100, defaults::kScatterScale, 1, kPercent};
+constexpr FloatSlider kScatterSeed{PARAM_SCATTER_SEED, "Scatter Random Seed", defaults::kScatterSeed, 0, 10000, 0, 10000, defaults::kScatterSeed, 0, 0};
+constexpr FloatSlider kColorMood{PARAM_COLOR_MOOD, "Color Mood", defaults::kColorMood, -100, 100, -100, 100, defaults::kColorMood, 1, 0};
+constexpr FloatSlider kOpacity{PARAM_OPACITY, "Opacity", defaults::kOpacity, 0, 100, 0, 100, defaults::kOpacity, 1, kPercent};
 
 }  // namespace
 
@@ -127,12 +130,12 @@ constexpr FloatSlider kOpacity{PARAM_OPACITY, "Opacity", 100.0, 0, 100, 0, 100, 
 PF_Err paramsSetupCommand(const PF_InData* in_data, PF_OutData* out_data) {
     PF_ParamDef def;
     PF_Err err = PF_Err_NONE;
-    if ((err = addPopup(in_data, def, PARAM_MODEL, "Model", "Atmosphere|Organic|Mineral", 3)) ||
-        (err = addColor(in_data, def, PARAM_COLOR_A, "Color A", pixel(255, 25, 35, 80))) ||
-        (err = addColor(in_data, def, PARAM_COLOR_B, "Color B", pixel(255, 255, 140, 50))) ||
-        (err = addPopup(in_data, def, PARAM_RAMP_SHAPE, "Ramp Shape", "Linear Ramp|Radial Ramp", 2)) ||
-        (err = addPoint(in_data, def, PARAM_START_POINT, "Start Point", 50, 0)) ||
-        (err = addPoint(in_data, def, PARAM_END_POINT, "End Point", 50, 100)) ||
+    if ((err = addPopup(in_data, def, PARAM_MODEL, "Model", "Atmosphere|Organic|Mineral", 3, defaults::kModel)) ||
+        (err = addColor(in_data, def, PARAM_COLOR_A, "Color A", pixel(255, defaults::kColorA.red, defaults::kColorA.green, defaults::kColorA.blue))) ||
+        (err = addColor(in_data, def, PARAM_COLOR_B, "Color B", pixel(255, defaults::kColorB.red, defaults::kColorB.green, defaults::kColorB.blue))) ||
+        (err = addPopup(in_data, def, PARAM_RAMP_SHAPE, "Ramp Shape", "Linear Ramp|Radial Ramp", 2, defaults::kRampShape)) ||
+        (err = addPoint(in_data, def, PARAM_START_POINT, "Start Point", defaults::kStartPointX, defaults::kStartPointY)) ||
+        (err = addPoint(in_data, def, PARAM_END_POINT, "End Point", defaults::kEndPointX, defaults::kEndPointY)) ||
         (err = addFloatSlider(in_data, def, kMidpoint)) ||
         (err = addFloatSlider(in_data, def, kCurve)) ||
         (err = addFloatSlider(in_data, def, kInfiltration)) ||
@@ -141,7 +144,7 @@ PF_Err paramsSetupCommand(const PF_InData* in_data, PF_OutData* out_data) {
         (err = addAngle(in_data, def, PARAM_SCATTER_EVOLUTION, "Scatter Evolution")) ||
         (err = addFloatSlider(in_data, def, kScatterSeed)) ||
         (err = addFloatSlider(in_data, def, kColorMood)) ||
-        (err = addPopup(in_data, def, PARAM_BLEND_MODE, "Blend Mode", "Normal|Overlay|Add", 3)) ||
+        (err = addPopup(in_data, def, PARAM_BLEND_MODE, "Blend Mode", "Normal|Overlay|Add", 3, defaults::kBlendMode)) ||
         (err = addFloatSlider(in_data, def, kOpacity))) {
         return err;
     }

@@ -1,16 +1,16 @@
 #include "engine/render_frame.h"
 #include "host/commands.h"
 #include "host/param_index.h"
+#include "host/param_units.h"
 #include "host/scoped_suite.h"
 
 namespace brimvale {
 
 namespace {
 
-// Slider values are doubles: scaled in double, narrowed to float once.
-float percentOf(const PF_ParamDef* param) { return static_cast<float>(param->u.fs_d.value * 0.01); }
+float percentOf(const PF_ParamDef* param) { return fractionOfPercent(param->u.fs_d.value); }
 
-float channel(A_u_char value) { return static_cast<float>(value) * 0.003921569f; }
+float channel(A_u_char value) { return channelOfByte(value); }
 
 RgbColor colorOf(const PF_ParamDef* param) {
     const PF_Pixel& c = param->u.cd.value;
@@ -26,15 +26,13 @@ PixelBuffer bufferOf(const PF_LayerDef& world) {
 RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output) {
     const float invWidth = 1.0f / static_cast<float>(output.width);
     const float invHeight = 1.0f / static_cast<float>(output.height);
-    const auto along = [](PF_Fixed value, float invSize) {
-        return static_cast<float>(value) * 0x1p-16f * invSize;
-    };
+    const auto along = [](PF_Fixed value, float invSize) { return fractionOfFixed(value, invSize); };
     const PF_PointDef& start = params[PARAM_START_POINT]->u.td;
     const PF_PointDef& end = params[PARAM_END_POINT]->u.td;
 
     RenderSettings s{};
-    s.model = params[PARAM_MODEL]->u.pd.value;
-    s.rampShape = params[PARAM_RAMP_SHAPE]->u.pd.value;
+    s.model = static_cast<GradientModel>(params[PARAM_MODEL]->u.pd.value);
+    s.rampShape = static_cast<RampShape>(params[PARAM_RAMP_SHAPE]->u.pd.value);
     s.startX = along(start.x_value, invWidth);
     s.startY = along(start.y_value, invHeight);
     s.endX = along(end.x_value, invWidth);
@@ -46,10 +44,10 @@ RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output) {
     s.infiltration = percentOf(params[PARAM_INFILTRATION]);
     s.scatter = percentOf(params[PARAM_SCATTER]);
     s.scatterScale = percentOf(params[PARAM_SCATTER_SCALE]);
-    s.scatterEvolution = static_cast<float>(params[PARAM_SCATTER_EVOLUTION]->u.ad.value) * 2.6631614e-7f;
+    s.scatterEvolution = radiansOfFixedDegrees(params[PARAM_SCATTER_EVOLUTION]->u.ad.value);
     s.scatterSeed = static_cast<float>(params[PARAM_SCATTER_SEED]->u.fs_d.value);
     s.colorMood = percentOf(params[PARAM_COLOR_MOOD]);
-    s.blendMode = params[PARAM_BLEND_MODE]->u.pd.value;
+    s.blendMode = static_cast<BlendMode>(params[PARAM_BLEND_MODE]->u.pd.value);
     s.opacity = percentOf(params[PARAM_OPACITY]);
     s.width = output.width;
     s.height = output.height;

@@ -12,6 +12,11 @@ namespace brimvale::fast {
 // go through valueNoise pixel by pixel.
 inline constexpr std::int32_t kMaxCells = 64;
 
+// Cells are indexed in int32 only for floors within +-2^30, so that the
+// indices and their differences never overflow; spans beyond go through
+// valueNoise.
+inline constexpr float kCellIndexLimit = 1073741824.0f;
+
 // Where every point of a span lies: its fade weights and the slot of its cell
 // in a table of nx by ny cells starting at cell (iMin, jMin).
 struct CellSpan {
@@ -22,36 +27,26 @@ struct CellSpan {
     bool usable;  // false: too many cells, or coordinates beyond the range of int32
 };
 
-// The bilinear blend of one cell as valueNoise groups it,
-// a + b*ux + c*uy + d*ux*uy, with a = h00, b = h10 - h00, c = h01 - h00 and
-// d = h00 - h10 - h01 + h11: all depend on the cell alone.
+// The blend of every cell of the table, by slot.
 struct CellTable {
     float a[kMaxCells], b[kMaxCells], c[kMaxCells], d[kMaxCells];
 };
 
 // Hashes the corners of every cell of the span for the seed coordinate z,
-// each exactly as valueNoise hashes it. Every whole-number float within the
-// int32 range converts exactly both ways, so the cell hashed is the cell the
-// pixel's floor names.
+// exactly as valueNoise does. Every whole-number float within the int32 range
+// converts exactly both ways, so the cell hashed is the cell the pixel's
+// floor names.
 inline void buildCellTable(const CellSpan& cells, float z, CellTable& table) {
-    const float Z = z * 43.2f;
+    const float Z = seedTerm(z);
     for (std::int32_t r = 0; r < cells.ny; ++r) {
         for (std::int32_t c = 0; c < cells.nx; ++c) {
-            const float i = static_cast<float>(cells.iMin + c);
-            const float j = static_cast<float>(cells.jMin + r);
-            const float X = i * 12.9898f;
-            const float X1 = (i + 1.0f) * 12.9898f;
-            const float Y = j * 78.233f;
-            const float Y1 = (j + 1.0f) * 78.233f;
-            const float h00 = latticeHash((X + Y) + Z);
-            const float h10 = latticeHash((X1 + Y) + Z);
-            const float h01 = latticeHash((X + Y1) + Z);
-            const float h11 = latticeHash((X1 + Y1) + Z);
+            const CellBlend cell =
+                cellBlend(static_cast<float>(cells.iMin + c), static_cast<float>(cells.jMin + r), Z);
             const std::int32_t slot = r * cells.nx + c;
-            table.a[slot] = h00;
-            table.b[slot] = h10 - h00;
-            table.c[slot] = h01 - h00;
-            table.d[slot] = h00 - h10 - h01 + h11;
+            table.a[slot] = cell.a;
+            table.b[slot] = cell.b;
+            table.c[slot] = cell.c;
+            table.d[slot] = cell.d;
         }
     }
 }

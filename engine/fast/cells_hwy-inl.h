@@ -1,5 +1,23 @@
-// Noise cells of a span on whole vectors. Included inside the Highway target
-// namespace (with hn = hwy::HWY_NAMESPACE), before span_kernels-inl.h.
+// Noise cells of a span on whole vectors, with Highway.
+#if defined(BRIMVALE_FAST_CELLS_HWY_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_FAST_CELLS_HWY_INL_H_
+#undef BRIMVALE_FAST_CELLS_HWY_INL_H_
+#else
+#define BRIMVALE_FAST_CELLS_HWY_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/fast/cell_table.h"
+#include "engine/fast/kernel_namespace.h"
+#include "engine/noise.h"
+#include "engine/smootherstep.h"
+
+BRIMVALE_KERNELS_BEGIN
+
+// blendCell for this target's vectors.
+#include "engine/cell_blend-inl.h"
 
 // Loads lanes k.. of x; past n the last element is repeated, so that every
 // lane holds a value of the span.
@@ -12,13 +30,6 @@ HWY_INLINE hn::Vec<D> loadSpan(D d, const float* x, std::size_t k, std::size_t n
     return hn::Load(d, padded);
 }
 
-template <class D, class V>
-HWY_INLINE V fade(D d, V t) {
-    // ((6t - 15)t + 10) t (t t), as smootherstep groups it.
-    const V poly = hn::Add(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 6.0f), t), hn::Set(d, 15.0f)), t), hn::Set(d, 10.0f));
-    return hn::Mul(hn::Mul(poly, t), hn::Mul(t, t));
-}
-
 inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan& cells) {
     cells.usable = false;
     cells.iMin = cells.jMin = cells.nx = cells.ny = 0;
@@ -26,8 +37,8 @@ inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const std::size_t lanes = hn::Lanes(df);
-    const auto lo = hn::Set(df, -1073741824.0f);
-    const auto hi = hn::Set(df, 1073741824.0f);
+    const auto lo = hn::Set(df, -kCellIndexLimit);
+    const auto hi = hn::Set(df, kCellIndexLimit);
     auto inRange = hn::FirstN(df, lanes);
     auto iMin = hn::Set(di, INT32_MAX), jMin = hn::Set(di, INT32_MAX);
     auto iMax = hn::Set(di, INT32_MIN), jMax = hn::Set(di, INT32_MIN);
@@ -58,21 +69,19 @@ inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan
         const auto jj = hn::LoadU(di, cells.row + k);
         const auto ii = hn::LoadU(di, cells.slot + k);
         hn::StoreU(hn::Add(hn::Sub(ii, i0), hn::Mul(hn::Sub(jj, j0), nx)), di, cells.slot + k);
-        hn::StoreU(fade(df, hn::Sub(vx, hn::Floor(vx))), df, cells.ux + k);
-        hn::StoreU(fade(df, hn::Sub(vy, hn::Floor(vy))), df, cells.uy + k);
+        hn::StoreU(hn::Sub(vx, hn::Floor(vx)), df, cells.ux + k);
+        hn::StoreU(hn::Sub(vy, hn::Floor(vy)), df, cells.uy + k);
+    }
+    // The fractions become fade weights; a plain loop, vectorised for this target.
+    for (std::size_t k = 0; k < n; ++k) {
+        cells.ux[k] = smootherstep(cells.ux[k]);
+        cells.uy[k] = smootherstep(cells.uy[k]);
     }
     cells.usable = true;
 }
 
-// out[k] = valueNoise(x[k], y[k], z), bit for bit, for the prepared span.
-inline void evaluateCells(const CellSpan& cells, const float* x, const float* y, float z, float* out,
-                          std::size_t n) {
-    if (!cells.usable) {
-        for (std::size_t k = 0; k < n; ++k) out[k] = valueNoise(x[k], y[k], z);
-        return;
-    }
-    CellTable table;
-    buildCellTable(cells, z, table);
+// out[k] = the blend of each point's cell from `table`, for a usable span.
+inline void blendCells(const CellSpan& cells, const CellTable& table, float* out, std::size_t n) {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const std::size_t lanes = hn::Lanes(df);
@@ -97,7 +106,7 @@ inline void evaluateCells(const CellSpan& cells, const float* x, const float* y,
             c = hn::GatherIndex(df, table.c, slot);
             d = hn::GatherIndex(df, table.d, slot);
         }
-        const auto v = hn::Add(hn::Add(hn::Add(a, hn::Mul(b, ux)), hn::Mul(c, uy)), hn::Mul(hn::Mul(d, ux), uy));
+        const auto v = blendCell(a, b, c, d, ux, uy);
         if (live == lanes) {
             hn::StoreU(v, df, out + k);
         } else {
@@ -106,3 +115,7 @@ inline void evaluateCells(const CellSpan& cells, const float* x, const float* y,
         }
     }
 }
+
+BRIMVALE_KERNELS_END
+
+#endif

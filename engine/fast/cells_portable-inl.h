@@ -1,5 +1,19 @@
 // Noise cells of a span, one element at a time: the build without Highway.
-// Included inside the kernels' namespace, before span_kernels-inl.h.
+#ifndef BRIMVALE_FAST_CELLS_PORTABLE_INL_H_
+#define BRIMVALE_FAST_CELLS_PORTABLE_INL_H_
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/fast/cell_table.h"
+#include "engine/fast/kernel_namespace.h"
+#include "engine/noise.h"
+#include "engine/smootherstep.h"
+
+BRIMVALE_KERNELS_BEGIN
+
+#include "engine/cell_blend-inl.h"
 
 inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan& cells) {
     cells.usable = false;
@@ -10,7 +24,7 @@ inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan
         const float fx = floorf(x[k]);
         const float fy = floorf(y[k]);
         // False for NaN and infinities too.
-        inRange &= (fx >= -1073741824.0f) & (fx <= 1073741824.0f) & (fy >= -1073741824.0f) & (fy <= 1073741824.0f);
+        inRange &= (fx >= -kCellIndexLimit) & (fx <= kCellIndexLimit) & (fy >= -kCellIndexLimit) & (fy <= kCellIndexLimit);
     }
     if (!inRange) return;
     std::int32_t ii[kSpan], jj[kSpan];
@@ -34,19 +48,14 @@ inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan
     cells.usable = true;
 }
 
-// out[k] = valueNoise(x[k], y[k], z), bit for bit, for the prepared span.
-inline void evaluateCells(const CellSpan& cells, const float* x, const float* y, float z, float* out,
-                          std::size_t n) {
-    if (!cells.usable) {
-        for (std::size_t k = 0; k < n; ++k) out[k] = valueNoise(x[k], y[k], z);
-        return;
-    }
-    CellTable table;
-    buildCellTable(cells, z, table);
+// out[k] = the blend of each point's cell from `table`, for a usable span.
+inline void blendCells(const CellSpan& cells, const CellTable& table, float* out, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
         const std::int32_t s = cells.slot[k];
-        const float ux = cells.ux[k];
-        const float uy = cells.uy[k];
-        out[k] = table.a[s] + table.b[s] * ux + table.c[s] * uy + table.d[s] * ux * uy;
+        out[k] = blendCell(table.a[s], table.b[s], table.c[s], table.d[s], cells.ux[k], cells.uy[k]);
     }
 }
+
+BRIMVALE_KERNELS_END
+
+#endif

@@ -29,8 +29,8 @@ const std::vector<std::string> kSettings = {
 RenderSettings engineSettings() {
     constexpr float k = 0.003921569f;
     RenderSettings s{};
-    s.model = 2;
-    s.rampShape = 2;
+    s.model = GradientModel::Organic;
+    s.rampShape = RampShape::Radial;
     // 10% of 48 = 4.8 px -> 314573 in 16.16; 20% of 27 = 5.4 px -> 353894.
     s.startX = 314573.0f * 0x1p-16f * (1.0f / 48.0f);
     s.startY = 353894.0f * 0x1p-16f * (1.0f / 27.0f);
@@ -46,7 +46,7 @@ RenderSettings engineSettings() {
     s.scatterEvolution = -8880128.0f * 2.6631614e-7f;  // -135.5 degrees
     s.scatterSeed = 12.0f;
     s.colorMood = static_cast<float>(-30 * 0.01);
-    s.blendMode = 2;
+    s.blendMode = BlendMode::Overlay;
     s.opacity = static_cast<float>(80 * 0.01);
     s.width = kWidth;
     s.height = kHeight;

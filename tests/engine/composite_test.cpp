@@ -7,28 +7,28 @@
 namespace brimvale {
 namespace {
 
-constexpr std::int32_t kNormal = 1;
-constexpr std::int32_t kOverlay = 2;
-constexpr std::int32_t kAdd = 3;
+constexpr BlendMode kNormal = BlendMode::Normal;
+constexpr BlendMode kOverlay = BlendMode::Overlay;
+constexpr BlendMode kAdd = BlendMode::Add;
 
 RgbColor grey(float g) { return {g, g, g}; }
 
 TEST(CompositePixel, OpacityZeroReproducesEveryInput) {
-    for (std::int32_t mode : {0, kNormal, kOverlay, kAdd, 9}) {
+    for (BlendMode mode : {BlendMode{0}, kNormal, kOverlay, kAdd, BlendMode{9}}) {
         for (float g : {0.0f, 0.3f, 0.5f, 1.0f}) {
             for (int raw = 0; raw <= 255; ++raw) {
                 const auto v = static_cast<std::uint8_t>(raw);
                 const Pixel8 out = compositePixel(Pixel8{7, v, v, v}, grey(g), mode, 0.0f);
-                ASSERT_EQ(out.red, v) << "8-bit mode " << mode << " g " << g;
+                ASSERT_EQ(out.red, v) << "8-bit mode " << static_cast<int>(mode) << " g " << g;
             }
             for (int raw = 0; raw <= 32768; ++raw) {
                 const auto v = static_cast<std::uint16_t>(raw);
                 const Pixel16 out = compositePixel(Pixel16{7, v, v, v}, grey(g), mode, 0.0f);
-                ASSERT_EQ(out.red, v) << "16-bit mode " << mode << " g " << g;
+                ASSERT_EQ(out.red, v) << "16-bit mode " << static_cast<int>(mode) << " g " << g;
             }
             for (float in : {-0.5f, 0.0f, 0.1f, 0.5f, 0.999f, 1.0f, 1.7f}) {
                 const PixelFloat out = compositePixel(PixelFloat{0.5f, in, in, in}, grey(g), mode, 0.0f);
-                ASSERT_EQ(out.red, in) << "float mode " << mode << " g " << g;
+                ASSERT_EQ(out.red, in) << "float mode " << static_cast<int>(mode) << " g " << g;
             }
         }
     }
@@ -49,7 +49,7 @@ TEST(CompositePixel, EightBitNormalRoundsHalvesUp) {
 
 struct Case16 {
     const char* what;
-    std::int32_t mode;
+    BlendMode mode;
     std::uint16_t raw;
     float g;
     std::uint16_t expected;
@@ -66,8 +66,8 @@ TEST(CompositePixel, SixteenBitCases) {
         {"overlay screen branch", kOverlay, 24576, 0.25f, 20480},
         {"overlay multiply branch", kOverlay, 8192, 0.25f, 4096},
         {"overlay at exactly half takes the screen branch", kOverlay, 16384, 0.25f, 8192},
-        {"unrecognised mode 0 is normal", 0, 100, 0.25f, 8192},
-        {"unrecognised mode 4 is normal", 4, 100, 0.25f, 8192},
+        {"unrecognised mode 0 is normal", BlendMode{0}, 100, 0.25f, 8192},
+        {"unrecognised mode 4 is normal", BlendMode{4}, 100, 0.25f, 8192},
     };
     for (const Case16& c : cases) {
         const Pixel16 out = compositePixel(Pixel16{1234, c.raw, c.raw, c.raw}, grey(c.g), c.mode, 1.0f);
@@ -78,7 +78,7 @@ TEST(CompositePixel, SixteenBitCases) {
 
 struct Case8 {
     const char* what;
-    std::int32_t mode;
+    BlendMode mode;
     std::uint8_t raw;
     float g;
     std::uint8_t expected;
@@ -94,8 +94,8 @@ TEST(CompositePixel, EightBitCases) {
         {"overlay 128 screen branch, g = 0", kOverlay, 128, 0.0f, 1},
         {"overlay 127 multiply branch, g = 0", kOverlay, 127, 0.0f, 0},
         {"overlay multiply 51 at g = 0.5", kOverlay, 51, 0.5f, 51},
-        {"unrecognised mode 4 is normal", 4, 200, 0.2f, 51},
-        {"unrecognised mode -1 is normal", -1, 200, 0.2f, 51},
+        {"unrecognised mode 4 is normal", BlendMode{4}, 200, 0.2f, 51},
+        {"unrecognised mode -1 is normal", BlendMode{-1}, 200, 0.2f, 51},
     };
     for (const Case8& c : cases) {
         const Pixel8 out = compositePixel(Pixel8{99, c.raw, c.raw, c.raw}, grey(c.g), c.mode, 1.0f);
@@ -106,7 +106,7 @@ TEST(CompositePixel, EightBitCases) {
 
 struct CaseFloat {
     const char* what;
-    std::int32_t mode;
+    BlendMode mode;
     float in;
     float g;
     float opacity;
@@ -121,7 +121,7 @@ TEST(CompositePixel, FloatCases) {
         {"overlay screen", kOverlay, 0.75f, 0.25f, 1.0f, 0.625f},
         {"overlay multiply", kOverlay, 0.25f, 0.25f, 1.0f, 0.125f},
         {"overlay at half", kOverlay, 0.5f, 0.25f, 1.0f, 0.25f},
-        {"unrecognised mode is normal", 17, 0.8f, 0.5f, 1.0f, 0.5f},
+        {"unrecognised mode is normal", BlendMode{17}, 0.8f, 0.5f, 1.0f, 0.5f},
     };
     for (const CaseFloat& c : cases) {
         const PixelFloat out = compositePixel(PixelFloat{0.25f, c.in, c.in, c.in}, grey(c.g), c.mode, c.opacity);
@@ -142,7 +142,7 @@ TEST(CompositePixel, ChannelsPairWithTheirColourChannels) {
 }
 
 TEST(CompositePixel, AlphaIsCopiedEvenWhenTransparent) {
-    for (std::int32_t mode : {kNormal, kOverlay, kAdd}) {
+    for (BlendMode mode : {kNormal, kOverlay, kAdd}) {
         // A fully transparent pixel still has its colour composited.
         const Pixel8 out8 = compositePixel(Pixel8{0, 10, 10, 10}, grey(1.0f), mode, 1.0f);
         EXPECT_EQ(out8.alpha, 0);

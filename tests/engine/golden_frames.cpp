@@ -10,8 +10,8 @@ namespace {
 
 RenderSettings atmosphereCase() {
     RenderSettings s = baseSettings(goldenWidth, goldenHeight);
-    s.model = 1;
-    s.rampShape = 1;
+    s.model = GradientModel::Atmosphere;
+    s.rampShape = RampShape::Linear;
     s.startX = 0.05f;
     s.startY = 0.9f;
     s.endX = 0.95f;
@@ -26,15 +26,15 @@ RenderSettings atmosphereCase() {
     s.scatterEvolution = 2.4f;
     s.scatterSeed = 7919.0f;
     s.colorMood = 0.4f;
-    s.blendMode = 1;
+    s.blendMode = BlendMode::Normal;
     s.opacity = 0.9f;
     return s;
 }
 
 RenderSettings organicCase() {
     RenderSettings s = baseSettings(goldenWidth, goldenHeight);
-    s.model = 2;
-    s.rampShape = 2;
+    s.model = GradientModel::Organic;
+    s.rampShape = RampShape::Radial;
     s.startX = 0.35f;
     s.startY = 0.45f;
     s.endX = 0.9f;
@@ -49,15 +49,15 @@ RenderSettings organicCase() {
     s.scatterEvolution = -1.7f;
     s.scatterSeed = 2749.0f;
     s.colorMood = -0.5f;
-    s.blendMode = 2;
+    s.blendMode = BlendMode::Overlay;
     s.opacity = 0.75f;
     return s;
 }
 
 RenderSettings mineralCase() {
     RenderSettings s = baseSettings(goldenWidth, goldenHeight);
-    s.model = 3;
-    s.rampShape = 1;
+    s.model = GradientModel::Mineral;
+    s.rampShape = RampShape::Linear;
     s.startX = 0.9f;
     s.startY = 0.05f;
     s.endX = 0.2f;
@@ -72,7 +72,7 @@ RenderSettings mineralCase() {
     s.scatterEvolution = 0.8f;
     s.scatterSeed = 9173.0f;
     s.colorMood = 0.25f;
-    s.blendMode = 3;
+    s.blendMode = BlendMode::Add;
     s.opacity = 0.6f;
     return s;
 }
@@ -97,7 +97,7 @@ std::vector<GoldenCase> makeCases() {
 template <class Pixel>
 Frame<Pixel> inputFrame(const GoldenCase& goldenCase) {
     Frame<Pixel> in(goldenWidth, goldenHeight);
-    fillPattern(in, goldenCase.settings.model);
+    fillPattern(in, static_cast<std::int32_t>(goldenCase.settings.model));
     return in;
 }
 

@@ -1,7 +1,7 @@
-// Pins the exact bytes the literal renderer (renderFrameLiteral) and the fast
-// one (renderFrame) write for the golden cases. A change of a single bit
-// anywhere in a frame (an optimisation that reorders float operations, a
-// one-ulp change of a noise argument) fails here. To see the current values
+// Pins the exact bytes the literal renderer (renderFrameLiteral) writes for
+// the golden cases; tests/fast/golden_fast_test.cpp pins the fast one's. A
+// change of a single bit anywhere in a frame (an optimisation that reorders
+// float operations, a one-ulp change of a noise argument) fails here. To see the current values
 // after an intended change, run with BRIMVALE_PRINT_GOLDEN=1.
 #include <gtest/gtest.h>
 
@@ -42,25 +42,6 @@ const Pin pins[] = {
     {"mineral-8", 0x633e15705c720dd4ull, {{5, 7, {105, 213, 237, 59}}, {50, 30, {23, 137, 183, 226}}}},
     {"mineral-16", 0x9fcc989ca0f0a9c4ull, {{5, 7, {21815, 30508, 32629, 11569}}, {50, 30, {4501, 17673, 22056, 27045}}}},
     {"mineral-float", 0x2238bd7c403bffe8ull, {{5, 7, {0x3f6b851f, 0x3f9902f1, 0x3f9f1b08, 0x3e3fe729}}, {50, 30, {0x3f26af38, 0x3f733cb6, 0x3f7b1f48, 0x3f83e001}}}},
-};
-
-// The fast path's checksums. The 8-bit and 16-bit frames are the literal
-// path's bytes exactly; the float frames differ from them by a few units in
-// the last place in some pixels, where the C library's powf does not round to
-// nearest as the fast path's double-precision power does (measured: 2, 16 and
-// 1 of 9324 channels, worst 2.7e-7). The vector kernels' exp and log round the
-// same on every instruction set in all but the rarest cases.
-struct FastPin {
-    const char* name;
-    std::uint64_t checksum;
-};
-
-const FastPin fastPins[] = {
-    {"atmosphere-8", 0xeac2b8166255976eull},  {"atmosphere-16", 0xcdb2178433b2c24full},
-    {"atmosphere-float", 0x127fc496d7c612d9ull}, {"organic-8", 0x4dbfd70b7149841eull},
-    {"organic-16", 0xc4f561b24d84c4e9ull},    {"organic-float", 0xf41711a37569b68aull},
-    {"mineral-8", 0x633e15705c720dd4ull},     {"mineral-16", 0x9fcc989ca0f0a9c4ull},
-    {"mineral-float", 0xc42ef6a9c3bdea19ull},
 };
 
 std::array<std::uint32_t, 4> channelsAt(const std::vector<unsigned char>& bytes, Depth depth, std::int32_t column,
@@ -104,10 +85,6 @@ TEST(RenderFrameGolden, OutputBytesMatchThePins) {
     if (std::getenv("BRIMVALE_PRINT_GOLDEN") != nullptr) {
         for (const test::GoldenCase& c : test::goldenCases())
             printPin(c, test::renderGoldenCase(c.name, test::RenderPath::Literal));
-        std::printf("fast path:\n");
-        for (const test::GoldenCase& c : test::goldenCases())
-            std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(),
-                        static_cast<unsigned long long>(test::fnv1a64(test::renderGoldenCase(c.name))));
     }
 
     ASSERT_EQ(std::size(pins), test::goldenCases().size()) << "every golden case needs a pin";
@@ -119,34 +96,6 @@ TEST(RenderFrameGolden, OutputBytesMatchThePins) {
         for (const Sample& s : pin.samples)
             EXPECT_EQ(channelsAt(bytes, c.depth, s.column, s.row), s.channels)
                 << pin.name << " at " << s.column << ", " << s.row;
-    }
-}
-
-TEST(RenderFrameGolden, FastPathBytesMatchThePins) {
-    ASSERT_EQ(std::size(fastPins), test::goldenCases().size()) << "every golden case needs a pin";
-    for (const FastPin& pin : fastPins)
-        EXPECT_EQ(test::fnv1a64(test::renderGoldenCase(pin.name)), pin.checksum) << pin.name;
-}
-
-// The fast float frames stay within 1e-5 of the literal ones; the measured
-// worst difference is a few units in the last place.
-TEST(RenderFrameGolden, FastFloatFramesAreCloseToTheLiteralOnes) {
-    for (const char* name : {"atmosphere-float", "organic-float", "mineral-float"}) {
-        const std::vector<unsigned char> fast = test::renderGoldenCase(name);
-        const std::vector<unsigned char> literal = test::renderGoldenCase(name, test::RenderPath::Literal);
-        ASSERT_EQ(fast.size(), literal.size());
-        float worst = 0.0f;
-        std::size_t differing = 0;
-        for (std::size_t k = 0; k < fast.size(); k += sizeof(float)) {
-            float a, b;
-            std::memcpy(&a, fast.data() + k, sizeof a);
-            std::memcpy(&b, literal.data() + k, sizeof b);
-            worst = std::max(worst, std::fabs(a - b));
-            differing += a != b;
-        }
-        std::printf("%s: %zu of %zu channels differ, worst by %g\n", name, differing, fast.size() / sizeof(float),
-                    static_cast<double>(worst));
-        EXPECT_LE(worst, 1e-5f) << name;
     }
 }
 

@@ -38,8 +38,8 @@ TEST(IntegerStore, NaNStoresZeroAndOverflowSaturatesBeforeTheLowBits) {
         SCOPED_TRACE(c.what);
         const Pixel8 in8{7, 100, 100, 100};
         const Pixel16 in16{7, 12000, 12000, 12000};
-        const Pixel8 out8 = compositePixel(in8, {c.g, c.g, c.g}, 1, c.opacity);
-        const Pixel16 out16 = compositePixel(in16, {c.g, c.g, c.g}, 1, c.opacity);
+        const Pixel8 out8 = compositePixel(in8, {c.g, c.g, c.g}, BlendMode::Normal, c.opacity);
+        const Pixel16 out16 = compositePixel(in16, {c.g, c.g, c.g}, BlendMode::Normal, c.opacity);
         EXPECT_EQ(out8.red, c.want8);
         EXPECT_EQ(out16.red, c.want16);
         EXPECT_EQ(out8.alpha, 7);
@@ -56,7 +56,7 @@ struct Scene {
 
 const Scene kScenes[] = {
     {"NaN start point", [](RenderSettings& s) { s.startX = kNaN; }},
-    {"infinite end point, radial", [](RenderSettings& s) { s.rampShape = 2; s.endY = kInf; }},
+    {"infinite end point, radial", [](RenderSettings& s) { s.rampShape = RampShape::Radial; s.endY = kInf; }},
     {"infinite points, linear", [](RenderSettings& s) { s.startX = -kInf; s.endX = kInf; }},
     {"NaN midpoint and curve", [](RenderSettings& s) { s.midpoint = kNaN; s.curve = kNaN; }},
     {"infinite scatter", [](RenderSettings& s) { s.scatter = kInf; s.scatterScale = -kInf; }},
@@ -64,8 +64,8 @@ const Scene kScenes[] = {
     {"huge seed and evolution", [](RenderSettings& s) { s.scatter = 1.0f; s.scatterEvolution = 3e38f; s.scatterSeed = -3e38f; }},
     {"NaN mood and infiltration", [](RenderSettings& s) { s.colorMood = kNaN; s.infiltration = kNaN; }},
     {"NaN colours", [](RenderSettings& s) { s.colorA = {kNaN, kInf, -kInf}; }},
-    {"infinite opacity", [](RenderSettings& s) { s.opacity = kInf; s.blendMode = 2; }},
-    {"NaN opacity", [](RenderSettings& s) { s.opacity = kNaN; s.blendMode = 3; }},
+    {"infinite opacity", [](RenderSettings& s) { s.opacity = kInf; s.blendMode = BlendMode::Overlay; }},
+    {"NaN opacity", [](RenderSettings& s) { s.opacity = kNaN; s.blendMode = BlendMode::Add; }},
 };
 
 template <class Pixel>
@@ -74,7 +74,7 @@ void renderEveryScene() {
         for (const Scene& scene : kScenes) {
             SCOPED_TRACE(testing::Message() << scene.what << ", model " << model);
             RenderSettings s = test::baseSettings(9, 5);
-            s.model = model;
+            s.model = GradientModel{model};
             scene.apply(s);
             test::Frame<Pixel> input(9, 5);
             test::fillPattern(input);

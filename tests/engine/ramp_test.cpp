@@ -11,7 +11,7 @@ namespace {
 
 struct RampCase {
     const char* what;
-    std::int32_t shape;
+    std::int32_t shape;  // the popup value as the host delivers it
     float startX, startY, endX, endY;
     float x, y;
     float expected;
@@ -19,7 +19,7 @@ struct RampCase {
 
 RenderSettings rampSettings(const RampCase& rc) {
     RenderSettings s = test::baseSettings(200, 100);
-    s.rampShape = rc.shape;
+    s.rampShape = RampShape{rc.shape};
     s.startX = rc.startX;
     s.startY = rc.startY;
     s.endX = rc.endX;
@@ -74,7 +74,7 @@ TEST(RampPosition, LinearEqualsXOnEveryRow) {
 
 TEST(RampPosition, AlwaysWithinUnitRangeForWildPoints) {
     RenderSettings s = test::baseSettings(200, 100);
-    for (std::int32_t shape : {1, 2}) {
+    for (RampShape shape : {RampShape::Linear, RampShape::Radial}) {
         s.rampShape = shape;
         s.startX = 0.3f;
         s.startY = -2.0f;

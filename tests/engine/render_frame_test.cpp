@@ -19,8 +19,8 @@ using test::Frame;
 // input reach the output.
 RenderSettings frameSettings(std::int32_t w, std::int32_t h, std::int32_t model = 3) {
     RenderSettings s = test::baseSettings(w, h);
-    s.model = model;
-    s.rampShape = 2;
+    s.model = GradientModel{model};
+    s.rampShape = RampShape::Radial;
     s.startX = 0.3f;
     s.startY = 0.4f;
     s.endX = 0.9f;
@@ -30,7 +30,7 @@ RenderSettings frameSettings(std::int32_t w, std::int32_t h, std::int32_t model 
     s.scatterEvolution = 1.1f;
     s.scatterSeed = 613.0f;
     s.colorMood = 0.3f;
-    s.blendMode = 2;
+    s.blendMode = BlendMode::Overlay;
     s.opacity = 0.8f;
     return s;
 }
@@ -132,7 +132,7 @@ TYPED_TEST(RenderFrameTest, EmptyOutputReadsAndWritesNothing) {
 TYPED_TEST(RenderFrameTest, SinglePixelIsSampledAtItsCentre) {
     using Pixel = TypeParam;
     RenderSettings s = frameSettings(1, 1);
-    s.rampShape = 1;
+    s.rampShape = RampShape::Linear;
     s.startX = 0.0f;
     s.startY = 0.0f;
     s.endX = 1.0f;

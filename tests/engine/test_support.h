@@ -16,8 +16,8 @@ namespace brimvale::test {
 // A Linear ramp across a w x h frame with ordinary values; scatter off.
 inline RenderSettings baseSettings(std::int32_t width = 64, std::int32_t height = 36) {
     RenderSettings s{};
-    s.model = 1;
-    s.rampShape = 1;
+    s.model = GradientModel::Atmosphere;
+    s.rampShape = RampShape::Linear;
     s.startX = 0.1f;
     s.startY = 0.2f;
     s.endX = 0.9f;
@@ -32,7 +32,7 @@ inline RenderSettings baseSettings(std::int32_t width = 64, std::int32_t height 
     s.scatterEvolution = 0.0f;
     s.scatterSeed = 0.0f;
     s.colorMood = 0.0f;
-    s.blendMode = 1;
+    s.blendMode = BlendMode::Normal;
     s.opacity = 1.0f;
     s.width = width;
     s.height = height;

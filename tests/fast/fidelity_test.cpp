@@ -3,6 +3,7 @@
 // rows. Reports the worst difference it saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/scenarios.h"
+#include "each_kernel_target.h"
 #include "engine/render_frame.h"
 
 namespace brimvale {
@@ -65,10 +67,7 @@ Frames<Pixel> makeFrames(std::int32_t w, std::int32_t h, std::int32_t padPixels,
 }
 
 template <class Pixel>
-void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng, Tally& tally) {
-    Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
-    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
-    renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+void tallyAgainstLiteral(const Frames<Pixel>& f, const RenderSettings& s, Tally& tally) {
     for (std::int32_t r = 0; r < s.height; ++r) {
         const Pixel* a = rowPointer<Pixel>(f.literalBuf, r);
         const Pixel* b = rowPointer<Pixel>(f.fastBuf, r);
@@ -91,6 +90,31 @@ void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng,
     }
 }
 
+// Renders the frame once through the literal path and once through the fast
+// path on each of `targets`, tallying each target's differences in tallies[k].
+template <class Pixel>
+void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng,
+             const std::vector<fast::KernelTarget>& targets, std::vector<Tally>& tallies) {
+    Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
+    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        fast::useKernelTarget(targets[k].id);
+        std::fill(f.fast.begin(), f.fast.end(), 0xAB);
+        renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+        tallyAgainstLiteral(f, s, tallies[k]);
+    }
+    fast::useKernelTarget(0);
+}
+
+// The fast path on the kernel target the fixture chose.
+template <class Pixel>
+void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng, Tally& tally) {
+    Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
+    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
+    renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+    tallyAgainstLiteral(f, s, tally);
+}
+
 RenderSettings randomSettings(std::mt19937& rng) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_real_distribution<float> point(-0.3f, 1.3f);
@@ -98,9 +122,9 @@ RenderSettings randomSettings(std::mt19937& rng) {
     auto channel = [&] { return static_cast<float>(byte(rng)) * 0.003921569f; };
     RenderSettings s = bench::defaultSettings(size(rng), size(rng));
     // Mostly the three models, ramps and blend modes; now and then a fallback value.
-    s.model = pick(rng) == 0 ? 4 : 1 + pick(rng) % 3;
-    s.rampShape = pick(rng) == 0 ? 0 : 1 + pick(rng) % 2;
-    s.blendMode = pick(rng) == 0 ? 0 : 1 + pick(rng) % 3;
+    s.model = GradientModel{pick(rng) == 0 ? 4 : 1 + pick(rng) % 3};
+    s.rampShape = RampShape{pick(rng) == 0 ? 0 : 1 + pick(rng) % 2};
+    s.blendMode = BlendMode{pick(rng) == 0 ? 0 : 1 + pick(rng) % 3};
     s.startX = point(rng);
     s.startY = point(rng);
     s.endX = point(rng);
@@ -124,36 +148,65 @@ void report(const char* depth, const Tally& t) {
                 t.differing, 100.0 * double(t.differing) / double(t.pixels), t.worst);
 }
 
-TEST(Fidelity, FastMatchesLiteralOverRandomSettings) {
+// Every kernel target in one test, so that the literal frames, which take
+// most of the time, are rendered once.
+TEST(FastFidelity, MatchesLiteralOverRandomSettingsOnEveryTarget) {
+    const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
+    std::vector<Tally> t8(targets.size()), t16(targets.size()), tf(targets.size());
     std::mt19937 rng(20261216);
     std::uniform_int_distribution<int> pad(0, 3);
-    Tally t8, t16, tf;
     for (int trial = 0; trial < 250; ++trial) {
         const RenderSettings s = randomSettings(rng);
-        compare<Pixel8>(s, pad(rng), rng, t8);
-        compare<Pixel16>(s, pad(rng), rng, t16);
-        compare<PixelFloat>(s, pad(rng), rng, tf);
+        compare<Pixel8>(s, pad(rng), rng, targets, t8);
+        compare<Pixel16>(s, pad(rng), rng, targets, t16);
+        compare<PixelFloat>(s, pad(rng), rng, targets, tf);
     }
     // The benchmark scenarios at a reduced size, each in all three depths.
     for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
         const RenderSettings s = scenario(481, 271);
-        compare<Pixel8>(s, 1, rng, t8);
-        compare<Pixel16>(s, 0, rng, t16);
-        compare<PixelFloat>(s, 2, rng, tf);
+        compare<Pixel8>(s, 1, rng, targets, t8);
+        compare<Pixel16>(s, 0, rng, targets, t16);
+        compare<PixelFloat>(s, 2, rng, targets, tf);
     }
-    report("8-bit", t8);
-    report("16-bit", t16);
-    report("float", tf);
-    for (const Tally* t : {&t8, &t16, &tf}) EXPECT_FALSE(t->alphaChanged);
-    EXPECT_LE(t8.worst, 1.0);
-    EXPECT_LE(t16.worst, 1.0);
-    EXPECT_LE(tf.worst, 1e-5);
-    EXPECT_LE(double(t8.differing), 0.001 * double(t8.pixels));
-    EXPECT_LE(double(t16.differing), 0.001 * double(t16.pixels));
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        SCOPED_TRACE(targets[k].name);
+        std::printf("%s:\n", targets[k].name);
+        report("8-bit", t8[k]);
+        report("16-bit", t16[k]);
+        report("float", tf[k]);
+        for (const Tally* t : {&t8[k], &t16[k], &tf[k]}) EXPECT_FALSE(t->alphaChanged);
+        EXPECT_LE(t8[k].worst, 1.0);
+        EXPECT_LE(t16[k].worst, 1.0);
+        EXPECT_LE(tf[k].worst, 1e-5);
+        EXPECT_LE(double(t8[k].differing), 0.001 * double(t8[k].pixels));
+        EXPECT_LE(double(t16[k].differing), 0.001 * double(t16[k].pixels));
+    }
 }
 
+// Finite colours so large that the Oklab endpoints overflow would make the
+// Organic hue NaN, which the emulated targets' vector sine cannot take (the
+// sanitizer build checks their int32 conversions). Every target gives the
+// same frame.
+TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
+    RenderSettings s = bench::scenarioS2(37, 5);
+    s.colorA = {1e30f, -1e30f, 3e38f};
+    const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
+    std::vector<std::vector<unsigned char>> frames;
+    for (const fast::KernelTarget& target : targets) {
+        std::mt19937 rng(3);
+        Frames<Pixel16> f = makeFrames<Pixel16>(s.width, s.height, 0, rng);
+        fast::useKernelTarget(target.id);
+        renderFrame<Pixel16>(f.inBuf, f.fastBuf, s);
+        frames.push_back(f.fast);
+    }
+    fast::useKernelTarget(0);
+    for (std::size_t k = 1; k < frames.size(); ++k) EXPECT_EQ(frames[k], frames[0]) << targets[k].name;
+}
+
+using Fidelity = fast::EachKernelTarget;
+
 // Settings outside the fast kernels' domain render through the literal path.
-TEST(Fidelity, OutOfDomainSettingsAreExact) {
+TEST_P(Fidelity, OutOfDomainSettingsAreExact) {
     std::mt19937 rng(5);
     RenderSettings s = bench::scenarioS2(33, 17);
     Tally t;
@@ -166,6 +219,8 @@ TEST(Fidelity, OutOfDomainSettingsAreExact) {
     compare<Pixel16>(s, 1, rng, t);
     EXPECT_EQ(t.differing, 0);
 }
+
+BRIMVALE_ON_EACH_KERNEL_TARGET(Fidelity);
 
 }  // namespace
 }  // namespace brimvale

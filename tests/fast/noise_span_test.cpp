@@ -5,18 +5,21 @@
 #include <cstdint>
 #include <random>
 
+#include "each_kernel_target.h"
 #include "engine/fast/render_fast.h"
 #include "engine/noise.h"
 
 namespace brimvale::fast {
 namespace {
 
+using NoiseSpan = EachKernelTarget;
+
 struct Case {
     const char* name;
     float x0, dx, y0, dy, z;
 };
 
-TEST(NoiseSpan, BitIdenticalToValueNoise) {
+TEST_P(NoiseSpan, BitIdenticalToValueNoise) {
     const Case cases[] = {
         {"row at the default scale", 0.0f, 0.01f, 1.3f, 0.0f, 0.0f},
         {"negative cells", -3.7f, 0.031f, -0.25f, 0.0f, 1234.0f},
@@ -42,7 +45,7 @@ TEST(NoiseSpan, BitIdenticalToValueNoise) {
     }
 }
 
-TEST(NoiseSpan, ScatterNoiseBitIdenticalAtSeveralAngles) {
+TEST_P(NoiseSpan, ScatterNoiseBitIdenticalAtSeveralAngles) {
     for (float angle : {0.0f, 1.5707964f, 2.5f, -7.0f}) {
         const ScatterWeights w = scatterWeights(angle);
         float x[kSpan], y[kSpan], out[kSpan];
@@ -58,6 +61,8 @@ TEST(NoiseSpan, ScatterNoiseBitIdenticalAtSeveralAngles) {
         }
     }
 }
+
+BRIMVALE_ON_EACH_KERNEL_TARGET(NoiseSpan);
 
 }  // namespace
 }  // namespace brimvale::fast

@@ -8,16 +8,19 @@
 #include <cstdio>
 #include <random>
 
+#include "each_kernel_target.h"
 #include "engine/fast/render_fast.h"
 
 namespace brimvale::fast {
 namespace {
 
+using PowSpan = EachKernelTarget;
+
 std::int64_t ulpDistance(float a, float b) {
     return std::abs(std::int64_t{std::bit_cast<std::int32_t>(a)} - std::bit_cast<std::int32_t>(b));
 }
 
-TEST(PowSpan, RoundsLikeTheExactPower) {
+TEST_P(PowSpan, RoundsLikeTheExactPower) {
     std::mt19937 rng(11);
     // Uniform in [0, 1] and spread over many binades, as the models feed it.
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -46,7 +49,7 @@ TEST(PowSpan, RoundsLikeTheExactPower) {
     EXPECT_LE(mismatches * 10000, total);
 }
 
-TEST(PowSpan, EdgesAreExact) {
+TEST_P(PowSpan, EdgesAreExact) {
     float x[4] = {0.0f, 1.0f, 0.25f, 0.0031308f};
     float out[4];
     powSpanForTest(x, 0.5f, out, 4);
@@ -55,6 +58,8 @@ TEST(PowSpan, EdgesAreExact) {
     EXPECT_EQ(out[2], 0.5f);
     EXPECT_EQ(out[3], powf(0.0031308f, 0.5f));
 }
+
+BRIMVALE_ON_EACH_KERNEL_TARGET(PowSpan);
 
 }  // namespace
 }  // namespace brimvale::fast

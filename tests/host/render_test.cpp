@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/render_frame.h"
+#include "host/param_defaults.h"
 #include "test_host.h"
 
 namespace brimvale::testhost {
@@ -15,24 +16,7 @@ namespace {
 constexpr float kByte = 0.003921569f;  // 1/255 as the effect rounds it
 
 // The settings of the effect's defaults on a width × height output.
-RenderSettings defaultSettings(int width, int height) {
-    RenderSettings s{};
-    s.model = s.rampShape = s.blendMode = 1;
-    s.startX = 0.5f;
-    s.startY = 0.0f;
-    s.endX = 0.5f;
-    s.endY = 1.0f;
-    s.colorA = {25 * kByte, 35 * kByte, 80 * kByte};
-    s.colorB = {255 * kByte, 140 * kByte, 50 * kByte};
-    s.midpoint = s.curve = s.infiltration = 0.5f;
-    s.scatter = 0.0f;
-    s.scatterScale = 0.75f;
-    s.scatterEvolution = s.scatterSeed = s.colorMood = 0.0f;
-    s.opacity = 1.0f;
-    s.width = width;
-    s.height = height;
-    return s;
-}
+RenderSettings defaultSettings(int width, int height) { return defaults::renderSettings(width, height); }
 
 Frame copyOf(const Frame& frame) {
     Frame copy = frame;
@@ -68,12 +52,12 @@ void scatterScene(ParamSet& p) {
     p[PARAM_OPACITY].u.fs_d.value = 62.5;
 }
 void scatterSettings(RenderSettings& s) {
-    s.model = 2;
+    s.model = GradientModel::Organic;
     s.scatter = 0.5f;
     s.scatterEvolution = 6.283186f;  // 360 degrees
     s.scatterSeed = 1234.0f;
     s.colorMood = 0.25f;
-    s.blendMode = 2;
+    s.blendMode = BlendMode::Overlay;
     s.opacity = 0.625f;
 }
 
@@ -107,8 +91,8 @@ const Scene kScenes[] = {
      },
      [](RenderSettings& s) {
          scatterSettings(s);
-         s.model = 3;
-         s.rampShape = 2;
+         s.model = GradientModel::Mineral;
+         s.rampShape = RampShape::Radial;
          s.scatterEvolution = -1.5707965f;  // -90 degrees
          s.colorMood = -0.5f;
          s.startX = 0.25f;
@@ -144,7 +128,7 @@ const Scene kScenes[] = {
      },
      [](RenderSettings& s) {
          scatterSettings(s);
-         s.rampShape = 2;
+         s.rampShape = RampShape::Radial;
          s.startX = 30.5f * (1.0f / 90.0f);
          s.startY = 12.25f * (1.0f / 50.0f);
          s.endX = 71.75f * (1.0f / 90.0f);
@@ -169,7 +153,7 @@ const Scene kScenes[] = {
      },
      [](RenderSettings& s) {
          scatterSettings(s);
-         s.rampShape = 2;
+         s.rampShape = RampShape::Radial;
          s.startX = 0.25f;
          s.endY = 0.75f;
      }},

@@ -1,5 +1,7 @@
 #include "test_host.h"
 
+#include "host/param_defaults.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -187,17 +189,21 @@ ParamSet defaultParams(const PF_EffectWorld& input) {
     ParamSet set;
     for (PF_ParamDef& def : set.defs) hostsim::poison(def);
     set[PARAM_INPUT].u.ld = input;
-    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) set[p].u.pd.value = 1;
-    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, 25, 35, 80);
-    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, 255, 140, 50);
-    set[PARAM_START_POINT].u.td.x_value = fixed(input.width * 0.5);
-    set[PARAM_START_POINT].u.td.y_value = 0;
-    set[PARAM_END_POINT].u.td.x_value = fixed(input.width * 0.5);
-    set[PARAM_END_POINT].u.td.y_value = fixed(input.height);
-    set[PARAM_SCATTER_EVOLUTION].u.ad.value = 0;
+    set[PARAM_MODEL].u.pd.value = static_cast<A_long>(defaults::kModel);
+    set[PARAM_RAMP_SHAPE].u.pd.value = static_cast<A_long>(defaults::kRampShape);
+    set[PARAM_BLEND_MODE].u.pd.value = static_cast<A_long>(defaults::kBlendMode);
+    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, defaults::kColorA.red, defaults::kColorA.green, defaults::kColorA.blue);
+    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, defaults::kColorB.red, defaults::kColorB.green, defaults::kColorB.blue);
+    set[PARAM_START_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kStartPointX, input.width);
+    set[PARAM_START_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kStartPointY, input.height);
+    set[PARAM_END_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kEndPointX, input.width);
+    set[PARAM_END_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kEndPointY, input.height);
+    set[PARAM_SCATTER_EVOLUTION].u.ad.value = defaults::kScatterEvolution;
     const std::pair<int, double> sliders[] = {
-        {PARAM_MIDPOINT, 50.0}, {PARAM_CURVE, 50.0}, {PARAM_INFILTRATION, 50.0}, {PARAM_SCATTER, 0.0},
-        {PARAM_SCATTER_SCALE, 75.0}, {PARAM_SCATTER_SEED, 0.0}, {PARAM_COLOR_MOOD, 0.0}, {PARAM_OPACITY, 100.0}};
+        {PARAM_MIDPOINT, defaults::kMidpoint}, {PARAM_CURVE, defaults::kCurve},
+        {PARAM_INFILTRATION, defaults::kInfiltration}, {PARAM_SCATTER, defaults::kScatter},
+        {PARAM_SCATTER_SCALE, defaults::kScatterScale}, {PARAM_SCATTER_SEED, defaults::kScatterSeed},
+        {PARAM_COLOR_MOOD, defaults::kColorMood}, {PARAM_OPACITY, defaults::kOpacity}};
     for (const auto& [position, value] : sliders) set[position].u.fs_d.value = value;
     return set;
 }

@@ -1,0 +1,37 @@
+// oklabToSrgbClamped over a span. Needs powSpan (math_*-inl.h) and SpanLab,
+// SpanRgb (span_arrays-inl.h).
+#if defined(BRIMVALE_FAST_COLOR_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_FAST_COLOR_SPAN_INL_H_
+#undef BRIMVALE_FAST_COLOR_SPAN_INL_H_
+#else
+#define BRIMVALE_FAST_COLOR_SPAN_INL_H_
+#endif
+
+#include <cstddef>
+
+#include "engine/color.h"
+#include "engine/fast/kernel_namespace.h"
+
+BRIMVALE_KERNELS_BEGIN
+
+// oklabToSrgbClamped of every element; `lab` is overwritten.
+inline void labToSrgbSpan(SpanLab& lab, SpanRgb& out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const RgbColor linear = oklabToLinearSrgb({lab.L[k], lab.a[k], lab.b[k]});
+        out.r[k] = clamp01(linear.r);
+        out.g[k] = clamp01(linear.g);
+        out.b[k] = clamp01(linear.b);
+    }
+    powSpan(out.r, kSrgbEncodePower, lab.L, n);
+    powSpan(out.g, kSrgbEncodePower, lab.a, n);
+    powSpan(out.b, kSrgbEncodePower, lab.b, n);
+    for (std::size_t k = 0; k < n; ++k) {
+        out.r[k] = clamp01(srgbEncode(out.r[k], lab.L[k]));
+        out.g[k] = clamp01(srgbEncode(out.g[k], lab.a[k]));
+        out.b[k] = clamp01(srgbEncode(out.b[k], lab.b[k]));
+    }
+}
+
+BRIMVALE_KERNELS_END
+
+#endif

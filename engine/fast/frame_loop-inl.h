@@ -1,0 +1,58 @@
+// The fast frame: one OpenMP loop over the rows, each row in spans of kSpan
+// pixels through the ramp, the chosen model and the compositing.
+#if defined(BRIMVALE_FAST_FRAME_LOOP_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_FAST_FRAME_LOOP_INL_H_
+#undef BRIMVALE_FAST_FRAME_LOOP_INL_H_
+#else
+#define BRIMVALE_FAST_FRAME_LOOP_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/fast/frame_plan.h"
+#include "engine/fast/kernel_namespace.h"
+#include "engine/frame_geometry.h"
+#include "engine/pixel_buffer.h"
+
+BRIMVALE_KERNELS_BEGIN
+
+template <class Pixel>
+void renderFramePlanned(const PixelBuffer& input, const PixelBuffer& output, const FramePlan& plan) {
+    const std::int32_t height = output.height;
+    const FrameGeometry frame = frameGeometry(input, output);
+    const auto columns = static_cast<std::size_t>(output.width);
+
+#pragma omp parallel for schedule(static)
+    for (std::int32_t r = 0; r < height; ++r) {
+        const float y = pixelCentre(r, frame.invHeight);
+        Pixel* out = rowPointer<Pixel>(output, r);
+        const Pixel* in = r < frame.readHeight ? rowPointer<Pixel>(input, r) : nullptr;
+        const std::size_t inCount = in != nullptr ? static_cast<std::size_t>(frame.readWidth) : 0;
+        // Per-span scratch on this worker's stack: nothing is allocated.
+        float x[kSpan], t[kSpan];
+        SpanRgb rgb;
+        for (std::size_t c0 = 0; c0 < columns; c0 += kSpan) {
+            const std::size_t n = columns - c0 < kSpan ? columns - c0 : kSpan;
+            for (std::size_t i = 0; i < n; ++i) x[i] = pixelCentre(static_cast<std::int32_t>(c0 + i), frame.invWidth);
+            rampSpan(plan.ramp, x, y, t, n);
+            switch (plan.model) {
+                case GradientModel::Organic:
+                    organicSpan(plan.organic, t, x, y, rgb, n);
+                    break;
+                case GradientModel::Mineral:
+                    mineralSpan(plan.mineral, t, x, y, rgb, n);
+                    break;
+                case GradientModel::Atmosphere:
+                    atmosphereSpan(plan.atmosphere, t, x, y, rgb, n);
+                    break;
+            }
+            const std::size_t spanIn = inCount > c0 ? inCount - c0 : 0;
+            compositeSpan(plan.blendMode, spanIn > 0 ? in + c0 : nullptr, spanIn, out + c0, rgb, plan.opacity, n);
+        }
+    }
+}
+
+BRIMVALE_KERNELS_END
+
+#endif
