@@ -79,7 +79,8 @@ struct DepthCase {
 class RenderMatchesEngine : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
-    const std::string path = freshDir("engine") + "/" + GetParam().file;
+    // One folder per case: ctest -j runs the cases at once.
+    const std::string path = freshDir(std::string("engine-") + GetParam().label) + "/" + GetParam().file;
     std::vector<std::string> args = {"render", "-o", path, "--depth", GetParam().depth};
     if (std::string(GetParam().depth) == "32") args.insert(args.end(), {"--color-encoding", GetParam().encoding});
     args.insert(args.end(), kSettings.begin(), kSettings.end());
