@@ -34,7 +34,7 @@ demo: build windows
 	done
 	oiiotool out/model-Atmosphere.png $(LABEL) Atmosphere out/model-Organic.png $(LABEL) Organic \
 	  out/model-Mineral.png $(LABEL) Mineral --mosaic:pad=8 3x1 -o out/models.png
-	scripts/parameter-sheet.sh $(BRIMVALE) out
+	scripts/parameter-sheet.sh $(BRIMVALE) $(CURDIR)/out
 	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
 	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
 	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
