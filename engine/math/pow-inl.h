@@ -75,7 +75,10 @@ HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
             const SpanD d;
             const auto covered = hn::And(hn::Gt(v, hn::Zero(d)), hn::Lt(v, hn::Set(d, 0x1p128)));
             const auto p = PowKernel(v, hn::Set(d, yd));
-            return hn::And(covered, RoundIfSafe(p, hn::Mul(p, hn::Set(d, kernel::kPowError)), r));
+            // The kernel's relative error 2^-45 is at most 2^8 units in the
+            // last place of p; one more for the margin.
+            static_assert(kernel::kPowError == 0x1p-45);
+            return hn::And(covered, RoundIfSafeBits<257>(p, r));
         },
         [y](float v) { return math::pow(v, y); });
 }
