@@ -1,26 +1,23 @@
 // The single-precision transcendental functions of the per-pixel path and of
-// everything computed once per frame. Every call of the engine goes through
-// these, so that replacing the C library's versions is a change to this file.
+// everything computed once per frame: the project's correctly rounded ones
+// (engine/math), so that a frame is the same on every C library.
 #pragma once
 
-#include <cmath>
+#include "engine/math/atan2.h"
+#include "engine/math/cbrt.h"
+#include "engine/math/exp.h"
+#include "engine/math/pow.h"
+#include "engine/math/sin_cos.h"
 
 namespace brimvale {
 
-inline float powerOf(float x, float e) { return powf(x, e); }
-inline float expOf(float x) { return expf(x); }
-inline float cubeRootOf(float x) { return cbrtf(x); }
-inline float sineOf(float x) { return sinf(x); }
-inline float atan2Of(float y, float x) { return atan2f(y, x); }
+inline float powerOf(float x, float e) { return math::pow(x, e); }
+inline float expOf(float x) { return math::exp(x); }
+inline float cubeRootOf(float x) { return math::cbrt(x); }
+inline float sineOf(float x) { return math::sin(x); }
+inline float atan2Of(float y, float x) { return math::atan2(y, x); }
 
 // sin and cos of one angle from a single evaluation.
-inline void sinCosOf(float angle, float* s, float* c) {
-#if defined(__GLIBC__)
-    sincosf(angle, s, c);
-#else
-    *s = sinf(angle);
-    *c = cosf(angle);
-#endif
-}
+inline void sinCosOf(float angle, float* s, float* c) { math::sinCos(angle, s, c); }
 
 }  // namespace brimvale

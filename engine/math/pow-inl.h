@@ -1,7 +1,8 @@
 // Vector form of pow with one exponent for the whole span (Highway, double
-// lanes): the kernel of pow_kernel.h on whole vectors for finite x > 0; other
-// lanes, undecided lanes and exponents that are zero or not finite take the
-// scalar function.
+// lanes): for finite x > 0 an estimate from Highway's Exp and Log, kept where
+// its error bound decides the rounding (all but about one lane in 2^18);
+// other lanes, undecided lanes and exponents that are zero or not finite take
+// the scalar function, so every result is the scalar function's.
 
 // Per-target include guard.
 #if defined(BRIMVALE_ENGINE_MATH_POW_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -12,54 +13,28 @@
 #endif
 
 #include <cstddef>
-#include <initializer_list>
 
-#include "engine/math/double_double-inl.h"
-#include "engine/math/exp-inl.h"
 #include "engine/math/pow.h"
 #include "engine/math/pow_kernel.h"
 #include "engine/math/span_common-inl.h"
+#include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
 
-// ln x as two doubles (kernel::logKernel).
-HWY_INLINE PairVec LogKernel(hn::Vec<SpanD> x) {
-    using namespace kernel;
+// A first estimate of x^y for x > 0: Highway's Exp and Log in double. Their
+// documented bounds (Log 4 units in the last place, Exp 1) make the error of
+// t = y ln x at most 4 |t| 2^-52 plus its own rounding, below 2^-45 wherever
+// x^y is a normal float (|t| < 89), so the result is within about 2^-45
+// relative; the rounding is decided with 2^-43 (2^10 units in the last
+// place), and the rest goes to the scalar function. t is clamped to +-200,
+// far beyond the float range, to stay within Exp's domain.
+HWY_INLINE hn::Vec<SpanD> PowEstimate(hn::Vec<SpanD> x, hn::Vec<SpanD> y) {
     const SpanD d;
-    const SpanI di;
-    const auto bits = hn::BitCast(di, x);
-    const auto m = hn::BitCast(d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)),
-                                         hn::Set(di, 0x3ff0000000000000LL)));
-    const auto e = hn::Sub(ExponentField(bits), hn::Set(d, 1023.0));
-    const auto j = hn::And(hn::ShiftRight<45>(bits), hn::Set(di, 127));
-    const auto r = hn::Sub(hn::Mul(m, hn::GatherIndex(d, kLogC, j)), hn::Set(d, 1.0));
-    const auto z = hn::Mul(r, r);
-    auto q = hn::Set(d, kL9);
-    for (double coefficient : {kL8, kL7, kL6, kL5, kL4, kL3, kL2}) q = hn::Add(hn::Set(d, coefficient), hn::Mul(r, q));
-    const auto p = hn::Mul(z, q);
-    const PairVec a = TwoSum(hn::Mul(e, hn::Set(d, kLn2N1)), hn::GatherIndex(d, kLogHi, j));
-    const PairVec b = TwoSum(a.hi, r);
-    const auto lo = hn::Add(hn::Add(hn::Add(a.lo, b.lo), hn::Add(hn::Mul(e, hn::Set(d, kLn2N2)), hn::GatherIndex(d, kLogLo, j))), p);
-    return TwoSum(b.hi, lo);
-}
-
-// x^y for x > 0 (kernel::powKernel).
-HWY_INLINE hn::Vec<SpanD> PowKernel(hn::Vec<SpanD> x, hn::Vec<SpanD> y) {
-    using namespace kernel;
-    const SpanD d;
-    const PairVec l = LogKernel(x);
-    const PairVec t = TwoProd(y, l.hi);
-    auto th = t.hi;
-    auto tl = hn::Add(t.lo, hn::Mul(y, l.lo));
-    const auto above = hn::Gt(th, hn::Set(d, kPowClamp));
-    th = hn::IfThenElse(above, hn::Set(d, kPowClamp), th);
-    tl = hn::IfThenElseZero(hn::Not(above), tl);
-    const auto below = hn::Lt(th, hn::Set(d, -kPowClamp));
-    th = hn::IfThenElse(below, hn::Set(d, -kPowClamp), th);
-    tl = hn::IfThenElseZero(hn::Not(below), tl);
-    return ExpKernel(th, tl);
+    const auto clamp = hn::Set(d, kernel::kPowClamp);
+    const auto t = hn::Mul(y, hn::Log(d, x));
+    return hn::Exp(d, hn::Min(hn::Max(t, hn::Neg(clamp)), clamp));
 }
 
 // out[i] = pow(x[i], y).
@@ -74,8 +49,9 @@ HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
         [yd](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
             const SpanD d;
             const auto covered = hn::And(hn::Gt(v, hn::Zero(d)), hn::Lt(v, hn::Set(d, 0x1p128)));
-            const auto p = PowKernel(v, hn::Set(d, yd));
-            return hn::And(covered, RoundIfSafe(p, hn::Mul(p, hn::Set(d, kernel::kPowError)), r));
+            // Lanes outside are replaced by 1, which Log takes without a NaN.
+            const auto p = PowEstimate(hn::IfThenElse(covered, v, hn::Set(d, 1.0)), hn::Set(d, yd));
+            return hn::And(covered, RoundIfSafeBits<1024>(p, r));
         },
         [y](float v) { return math::pow(v, y); });
 }

@@ -2,8 +2,8 @@
 // x = m 2^e, ln x = e ln2 - ln c + ln(1 + r) with c from a 128-entry table
 // (log_table.h) and r = m c - 1 exact, |r| <= 2^-7, ln(1 + r) by a degree-9
 // polynomial; the sum is carried in two doubles (absolute error near 2^-65),
-// multiplied by y exactly, then the exponential kernel. The vector kernel
-// (pow-inl.h) performs the same operations in the same order.
+// multiplied by y exactly, then the exponential kernel. The vector form
+// (pow-inl.h) takes a cheaper estimate and leaves what it cannot decide here.
 #pragma once
 
 #include <cstdint>

@@ -56,6 +56,25 @@ HWY_INLINE hn::Mask<SpanD> RoundIfSafe(hn::Vec<SpanD> v, hn::Vec<SpanD> err, hn:
     return hn::And(same, inRange);
 }
 
+// The same decision read from the bits of a positive double v whose error is
+// below maxUlps units in its last place: v rounds to a normal float at bit 29
+// of its significand, so every value within the error rounds like v unless
+// those 29 bits lie within maxUlps of the midpoint 2^28. One narrowing instead
+// of two and no widening; lanes outside the normal float range are undecided.
+template <std::int64_t maxUlps>
+HWY_INLINE hn::Mask<SpanD> RoundIfSafeBits(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
+    const SpanD d;
+    const SpanF df;
+    const SpanI di;
+    *out = hn::DemoteTo(df, v);
+    const auto low = hn::And(hn::BitCast(di, v), hn::Set(di, (std::int64_t{1} << 29) - 1));
+    // w in [0, 2 maxUlps] exactly when the midpoint is within reach.
+    const auto w = hn::Sub(low, hn::Set(di, (std::int64_t{1} << 28) - maxUlps));
+    const auto far = hn::Or(hn::Lt(w, hn::Zero(di)), hn::Gt(w, hn::Set(di, 2 * maxUlps)));
+    const auto normal = hn::And(hn::Ge(v, hn::Set(d, 0x1p-126)), hn::Lt(v, hn::Set(d, 0x1p127)));
+    return hn::And(hn::RebindMask(d, far), normal);
+}
+
 // Runs kernel(x) -> (float vector, mask of decided lanes) over a span; the
 // undecided lanes take scalar(x). The tail goes through a padded copy.
 template <class Kernel, class Scalar>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/color.h"
+#include "engine/math/atan2.h"
 #include "engine/models.h"
 #include "test_support.h"
 
@@ -207,7 +208,7 @@ TEST(Organic, OppositeHuesTurnTowardsIncreasingAngle) {
     const RgbColor pink{0xd6 * k, 0x6c * k, 0x90 * k};
     const RgbColor teal{0x21 * k, 0xd6 * k, 0xbd * k};
     const OklabColor p = srgbToOklab(pink), q = srgbToOklab(teal);
-    ASSERT_EQ(atan2f(p.b, p.a) - atan2f(q.b, q.a), 3.1415927f);
+    ASSERT_EQ(math::atan2(p.b, p.a) - math::atan2(q.b, q.a), 3.1415927f);
 
     // Either way round, the hue leaves Color B with increasing angle.
     for (const bool pinkIsA : {true, false}) {

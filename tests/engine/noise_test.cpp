@@ -3,17 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/math/sin_cos.h"
 #include "engine/noise.h"
 #include "engine/smootherstep.h"
 
 namespace brimvale {
 namespace {
 
-// The corner hash from its stated definition, with the sine taken at run time
-// (a sine folded at build time may differ in the last bit).
+// The corner hash from its stated definition, with the correctly rounded sine.
 float cornerHash(float argument) {
-    volatile float a = argument;
-    const float v = sinf(a) * 43758.547f;
+    const float v = math::sin(argument) * 43758.547f;
     return v - std::floor(v);
 }
 

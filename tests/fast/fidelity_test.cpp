@@ -1,6 +1,7 @@
 // The fast renderer against the literal one over many random settings: every
 // model, ramp, blend mode and depth, scatter on and off, odd sizes and padded
-// rows. Reports the worst difference it saw.
+// rows. The frames must be byte-identical; a difference is reported with the
+// worst channel difference seen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +151,7 @@ void report(const char* depth, const Tally& t) {
 
 // Every kernel target in one test, so that the literal frames, which take
 // most of the time, are rendered once.
-TEST(FastFidelity, MatchesLiteralOverRandomSettingsOnEveryTarget) {
+TEST(FastFidelity, EqualsLiteralOverRandomSettingsOnEveryTarget) {
     const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
     std::vector<Tally> t8(targets.size()), t16(targets.size()), tf(targets.size());
     std::mt19937 rng(20261216);
@@ -174,12 +175,11 @@ TEST(FastFidelity, MatchesLiteralOverRandomSettingsOnEveryTarget) {
         report("8-bit", t8[k]);
         report("16-bit", t16[k]);
         report("float", tf[k]);
-        for (const Tally* t : {&t8[k], &t16[k], &tf[k]}) EXPECT_FALSE(t->alphaChanged);
-        EXPECT_LE(t8[k].worst, 1.0);
-        EXPECT_LE(t16[k].worst, 1.0);
-        EXPECT_LE(tf[k].worst, 1e-5);
-        EXPECT_LE(double(t8[k].differing), 0.001 * double(t8[k].pixels));
-        EXPECT_LE(double(t16[k].differing), 0.001 * double(t16[k].pixels));
+        // Both paths take the same correctly rounded functions: the same bytes.
+        for (const Tally* t : {&t8[k], &t16[k], &tf[k]}) {
+            EXPECT_FALSE(t->alphaChanged);
+            EXPECT_EQ(t->differing, 0);
+        }
     }
 }
 

@@ -1,19 +1,13 @@
 // Pins the exact bytes the fast renderer (renderFrame) writes for the golden
-// cases, on every kernel target. The 8-bit and 16-bit frames are the literal
-// path's bytes exactly; the float frames differ from them by a few units in
-// the last place in some pixels, where the C library's powf does not round to
-// nearest as the fast path's double-precision power does (measured: 2, 16 and
-// 1 of 9324 channels, worst 2.7e-7). Every target and the portable kernels
-// give the same bytes. To see the current values after an intended change,
-// run with BRIMVALE_PRINT_GOLDEN=1.
+// cases, on every kernel target: the literal path's bytes in every depth, as
+// both paths take the same correctly rounded functions. Every target and the
+// portable kernels give the same bytes. To see the current values after an
+// intended change, run with BRIMVALE_PRINT_GOLDEN=1.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "each_kernel_target.h"
@@ -29,11 +23,11 @@ struct FastPin {
 };
 
 const FastPin fastPins[] = {
-    {"atmosphere-8", 0xeac2b8166255976eull},  {"atmosphere-16", 0xcdb2178433b2c24full},
-    {"atmosphere-float", 0x127fc496d7c612d9ull}, {"organic-8", 0x4dbfd70b7149841eull},
-    {"organic-16", 0xc4f561b24d84c4e9ull},    {"organic-float", 0xf41711a37569b68aull},
-    {"mineral-8", 0x633e15705c720dd4ull},     {"mineral-16", 0x9fcc989ca0f0a9c4ull},
-    {"mineral-float", 0xc42ef6a9c3bdea19ull},
+    {"atmosphere-8", 0xe10d48d752c354dbull},  {"atmosphere-16", 0xa2551826bdac28c5ull},
+    {"atmosphere-float", 0x37a18d9eaa88a328ull}, {"organic-8", 0xfb65c0b239318ab9ull},
+    {"organic-16", 0x13832fc90c190997ull},    {"organic-float", 0x01f3064a59662598ull},
+    {"mineral-8", 0x36ff7565c1d3e329ull},     {"mineral-16", 0xed9fa160753052dfull},
+    {"mineral-float", 0x08c537d7fd2ce06dull},
 };
 
 using FastGolden = EachKernelTarget;
@@ -49,25 +43,10 @@ TEST_P(FastGolden, OutputBytesMatchThePins) {
         EXPECT_EQ(test::fnv1a64(test::renderGoldenCase(pin.name)), pin.checksum) << pin.name;
 }
 
-// The fast float frames stay within 1e-5 of the literal ones; the measured
-// worst difference is a few units in the last place.
-TEST_P(FastGolden, FloatFramesAreCloseToTheLiteralOnes) {
-    for (const char* name : {"atmosphere-float", "organic-float", "mineral-float"}) {
-        const std::vector<unsigned char> fast = test::renderGoldenCase(name);
-        const std::vector<unsigned char> literal = test::renderGoldenCase(name, test::RenderPath::Literal);
-        ASSERT_EQ(fast.size(), literal.size());
-        float worst = 0.0f;
-        std::size_t differing = 0;
-        for (std::size_t k = 0; k < fast.size(); k += sizeof(float)) {
-            float a, b;
-            std::memcpy(&a, fast.data() + k, sizeof a);
-            std::memcpy(&b, literal.data() + k, sizeof b);
-            worst = std::max(worst, std::fabs(a - b));
-            differing += a != b;
-        }
-        std::printf("%s: %zu of %zu channels differ, worst by %g\n", name, differing, fast.size() / sizeof(float),
-                    static_cast<double>(worst));
-        EXPECT_LE(worst, 1e-5f) << name;
+// Every golden frame, in every depth, is the literal path's frame byte for byte.
+TEST_P(FastGolden, FramesEqualTheLiteralOnes) {
+    for (const test::GoldenCase& c : test::goldenCases()) {
+        EXPECT_EQ(test::renderGoldenCase(c.name), test::renderGoldenCase(c.name, test::RenderPath::Literal)) << c.name;
     }
 }
 

@@ -1,8 +1,9 @@
 // Compares the frames Brimvale.aex rendered under Wine (a dump written by
 // `wine_host dump`) with the same cases rendered here by Brimvale.so.
-// The two C libraries round sinf, cbrtf, powf and expf differently by an ulp
-// now and then, and the noise hash magnifies a one-ulp sine difference, so
-// colour may differ slightly; alpha is copied and must be identical.
+// The engine takes no function from the C library whose result could differ
+// between platforms, so every frame must be identical byte for byte; where
+// one is not, the largest colour difference and the share of pixels show how
+// far apart they are.
 // Usage: cross_compare WINE_DUMP (Brimvale.so is the one this build made)
 #include <algorithm>
 #include <cmath>
@@ -69,11 +70,6 @@ int main(int argc, char** argv) {
     const std::vector<unsigned char> wine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     const char* formatNames[] = {"8-bit", "16-bit", "float"};
-    // Allowed colour difference by [scatter][format], in code values. With
-    // Scatter on, a float channel may move by 0.002, which a 16-bit channel
-    // (full scale 32768) shows as up to 66 code values; 8-bit still rounds
-    // within one.
-    const double tolerance[2][3] = {{1, 1, 1e-5}, {1, 0.002 * 32768, 0.002}};
     Tally tallies[2][3];
     std::size_t offset = 0;
     int failures = 0;
@@ -88,10 +84,10 @@ int main(int argc, char** argv) {
             Tally one;
             compare(frame.data(), wine.data() + offset, frame.size(), format, one);
             offset += frame.size();
-            if (one.alphaDiffers != 0 || !(one.maxDiff <= tolerance[c.scatterOn][f])) {
+            if (std::memcmp(frame.data(), wine.data() + offset - frame.size(), frame.size()) != 0) {
                 ++failures;
-                std::printf("FAILED: %s %s: max colour difference %g (allowed %g), alpha differs in %zu pixels\n",
-                            c.name, formatNames[f], one.maxDiff, tolerance[c.scatterOn][f], one.alphaDiffers);
+                std::printf("FAILED: %s %s: frames differ in %zu pixels, max colour difference %g, alpha in %zu\n",
+                            c.name, formatNames[f], one.differing, one.maxDiff, one.alphaDiffers);
             }
             Tally& t = tallies[c.scatterOn][f];
             t.maxDiff = std::max(t.maxDiff, one.maxDiff);
