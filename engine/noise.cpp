@@ -12,8 +12,7 @@ namespace brimvale {
 float latticeHash(float argument) {
     // Beyond a few hundred, one ulp of the argument times the gain changes the
     // value completely: the argument must be formed exactly as in cellBlend.
-    const float v = sineOf(argument) * 43758.547f;
-    return v - floorf(v);
+    return hashOfSine(sineOf(argument));
 }
 
 float valueNoise(float x, float y, float z) {

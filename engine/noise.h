@@ -1,6 +1,8 @@
 // Hash-based value noise and the two-octave, looping scatter noise.
 #pragma once
 
+#include <cmath>
+
 #include "step_inline.h"
 
 namespace brimvale {
@@ -22,23 +24,33 @@ struct CellBlend {
 // The seed coordinate's share of every corner's hash argument.
 BRIMVALE_STEP float seedTerm(float z) { return z * 43.2f; }
 
+// The hash factors of a lattice point's column and row: corner (i, j) hashes
+// latticeArgument(i, j, Z) = (i * kColumn + j * kRow) + Z.
+inline constexpr float kHashColumn = 12.9898f;
+inline constexpr float kHashRow = 78.233f;
+BRIMVALE_STEP float latticeArgument(float i, float j, float Z) { return (i * kHashColumn + j * kHashRow) + Z; }
+
+// A corner's hash from the sine of its argument: the fractional part of the
+// sine times the gain. latticeHash(a) = hashOfSine(sin a).
+BRIMVALE_STEP float hashOfSine(float s) {
+    const float v = s * 43758.547f;
+    return v - floorf(v);
+}
+
+// A cell's blend from the hashes of its four corners.
+BRIMVALE_STEP CellBlend blendOfCorners(float h00, float h10, float h01, float h11) {
+    return {h00, h10 - h00, h01 - h00, h00 - h10 - h01 + h11};
+}
+
 // The blend of the cell whose lower corner is (i, j), whole numbers as floats,
 // for the seed term Z. Every corner is hashed from its own lattice point,
 // exactly as the cell that owns it as its (i, j) corner hashes it, so
 // neighbouring cells agree and the noise stays continuous across cell borders.
 BRIMVALE_STEP CellBlend cellBlend(float i, float j, float Z) {
-    // Hash factors of the cell column and row.
-    constexpr float kColumn = 12.9898f;
-    constexpr float kRow = 78.233f;
-    const float X = i * kColumn;
-    const float X1 = (i + 1.0f) * kColumn;
-    const float Y = j * kRow;
-    const float Y1 = (j + 1.0f) * kRow;
-    const float h00 = latticeHash((X + Y) + Z);
-    const float h10 = latticeHash((X1 + Y) + Z);
-    const float h01 = latticeHash((X + Y1) + Z);
-    const float h11 = latticeHash((X1 + Y1) + Z);
-    return {h00, h10 - h00, h01 - h00, h00 - h10 - h01 + h11};
+    const float i1 = i + 1.0f;
+    const float j1 = j + 1.0f;
+    return blendOfCorners(latticeHash(latticeArgument(i, j, Z)), latticeHash(latticeArgument(i1, j, Z)),
+                          latticeHash(latticeArgument(i, j1, Z)), latticeHash(latticeArgument(i1, j1, Z)));
 }
 
 // The value of a cell at fade weights (ux, uy) is blendCell(a, b, c, d, ux,

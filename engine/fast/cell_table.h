@@ -27,29 +27,14 @@ struct CellSpan {
     bool usable;  // false: too many cells, or coordinates beyond the range of int32
 };
 
+// The lattice points of at most kMaxCells cells: (nx + 1)(ny + 1) with
+// nx ny <= kMaxCells is at most 2 kMaxCells + 2.
+inline constexpr std::int32_t kMaxLatticePoints = 2 * kMaxCells + 2;
+
 // The blend of every cell of the table, by slot.
 struct CellTable {
     float a[kMaxCells], b[kMaxCells], c[kMaxCells], d[kMaxCells];
 };
-
-// Hashes the corners of every cell of the span for the seed coordinate z,
-// exactly as valueNoise does. Every whole-number float within the int32 range
-// converts exactly both ways, so the cell hashed is the cell the pixel's
-// floor names.
-inline void buildCellTable(const CellSpan& cells, float z, CellTable& table) {
-    const float Z = seedTerm(z);
-    for (std::int32_t r = 0; r < cells.ny; ++r) {
-        for (std::int32_t c = 0; c < cells.nx; ++c) {
-            const CellBlend cell =
-                cellBlend(static_cast<float>(cells.iMin + c), static_cast<float>(cells.jMin + r), Z);
-            const std::int32_t slot = r * cells.nx + c;
-            table.a[slot] = cell.a;
-            table.b[slot] = cell.b;
-            table.c[slot] = cell.c;
-            table.d[slot] = cell.d;
-        }
-    }
-}
 
 // Completes `cells` from the bounds of the cells seen; false if unusable.
 inline bool finishCellSpan(CellSpan& cells, std::int32_t iMax, std::int32_t jMax) {

@@ -24,6 +24,8 @@ inline void powSpan(const float* x, float e, float* out, std::size_t n) {
 
 inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::ExpSpan(x, out, n); }
 
+inline void sinSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::SinSpan(x, out, n); }
+
 inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     math::HWY_NAMESPACE::SinCosSpan(x, s, c, n);
 }

@@ -21,6 +21,10 @@ inline void expSpan(const float* x, float* out, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) out[k] = math::exp(x[k]);
 }
 
+inline void sinSpan(const float* x, float* out, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) out[k] = math::sin(x[k]);
+}
+
 inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) math::sinCos(x[k], s + k, c + k);
 }

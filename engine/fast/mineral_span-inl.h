@@ -49,10 +49,11 @@ inline void mineralScatterSpan(const MineralPlan& plan, const float* x, float y,
     CellSpan base, second;
     prepareCells(X, Y, n, base);
     prepareCells(X2, Y2, n, second);
-    evaluateCells(base, X, Y, plan.seed, a0, n);
-    evaluateCells(second, X2, Y2, plan.seed, b0, n);
-    evaluateCells(base, X, Y, seedQ, a1, n);
-    evaluateCells(second, X2, Y2, seedQ, b1, n);
+    const float z[2] = {plan.seed, seedQ};
+    float* const baseOut[2] = {a0, a1};
+    float* const secondOut[2] = {b0, b1};
+    evaluateCells(base, X, Y, z, 2, baseOut, n);
+    evaluateCells(second, X2, Y2, z, 2, secondOut, n);
     for (std::size_t i = 0; i < n; ++i) {
         scatter[i] = mineralScatter(plan, mineralLayer(a0[i], b0[i]), mineralLayer(a1[i], b1[i]));
     }

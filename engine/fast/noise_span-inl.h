@@ -9,6 +9,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/fast/cell_table.h"
 #include "engine/fast/kernel_namespace.h"
@@ -16,24 +17,65 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-// out[k] = valueNoise(x[k], y[k], z), bit for bit, for the span `cells`
-// prepared from x and y.
-inline void evaluateCells(const CellSpan& cells, const float* x, const float* y, float z, float* out,
-                          std::size_t n) {
+// The most seed fields evaluated over one set of cells at once.
+inline constexpr std::size_t kMaxSeedFields = 3;
+
+// Hashes every lattice point of the span's cells once for each seed
+// coordinate z[s], with one vector sine over all of them, and fills tables[s].
+// A corner shared by neighbouring cells is hashed once; the arguments and the
+// blends are valueNoise's own expressions, so the bits are its bits.
+inline void buildCellTables(const CellSpan& cells, const float* z, std::size_t seeds, CellTable* tables) {
+    const std::int32_t columns = cells.nx + 1;
+    const std::int32_t points = columns * (cells.ny + 1);
+    float hash[kMaxSeedFields * kMaxLatticePoints];
+    std::size_t count = 0;
+    for (std::size_t s = 0; s < seeds; ++s) {
+        const float Z = seedTerm(z[s]);
+        for (std::int32_t r = 0; r <= cells.ny; ++r) {
+            const float j = static_cast<float>(cells.jMin + r);
+            for (std::int32_t c = 0; c <= cells.nx; ++c) {
+                hash[count++] = latticeArgument(static_cast<float>(cells.iMin + c), j, Z);
+            }
+        }
+    }
+    sinSpan(hash, hash, count);
+    for (std::size_t k = 0; k < count; ++k) hash[k] = hashOfSine(hash[k]);
+    for (std::size_t s = 0; s < seeds; ++s) {
+        const float* h = hash + s * static_cast<std::size_t>(points);
+        for (std::int32_t r = 0; r < cells.ny; ++r) {
+            for (std::int32_t c = 0; c < cells.nx; ++c) {
+                const float* corner = h + r * columns + c;
+                const CellBlend cell = blendOfCorners(corner[0], corner[1], corner[columns], corner[columns + 1]);
+                const std::int32_t slot = r * cells.nx + c;
+                tables[s].a[slot] = cell.a;
+                tables[s].b[slot] = cell.b;
+                tables[s].c[slot] = cell.c;
+                tables[s].d[slot] = cell.d;
+            }
+        }
+    }
+}
+
+// out[s][k] = valueNoise(x[k], y[k], z[s]), bit for bit, for each of `seeds`
+// seed coordinates and the span `cells` prepared from x and y.
+inline void evaluateCells(const CellSpan& cells, const float* x, const float* y, const float* z,
+                          std::size_t seeds, float* const* out, std::size_t n) {
     if (!cells.usable) {
-        for (std::size_t k = 0; k < n; ++k) out[k] = valueNoise(x[k], y[k], z);
+        for (std::size_t s = 0; s < seeds; ++s) {
+            for (std::size_t k = 0; k < n; ++k) out[s][k] = valueNoise(x[k], y[k], z[s]);
+        }
         return;
     }
-    CellTable table;
-    buildCellTable(cells, z, table);
-    blendCells(cells, table, out, n);
+    CellTable tables[kMaxSeedFields];
+    buildCellTables(cells, z, seeds, tables);
+    for (std::size_t s = 0; s < seeds; ++s) blendCells(cells, tables[s], out[s], n);
 }
 
 // out[k] = valueNoise(x[k], y[k], z) for k < n <= kSpan.
 inline void noiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
     CellSpan cells;
     prepareCells(x, y, n, cells);
-    evaluateCells(cells, x, y, z, out, n);
+    evaluateCells(cells, x, y, &z, 1, &out, n);
 }
 
 // out[k] = scatterNoise(x[k], y[k], w, seed) for k < n <= kSpan.
@@ -49,14 +91,11 @@ inline void scatterSpan(const float* x, const float* y, const ScatterWeights& w,
     prepareCells(x, y, n, base);
     prepareCells(x2, y2, n, second);
     float p0[kSpan], q0[kSpan], p100[kSpan], q100[kSpan], p200[kSpan], q200[kSpan];
-    const float seed100 = seedOfField(seed, 1);
-    const float seed200 = seedOfField(seed, 2);
-    evaluateCells(base, x, y, seed, p0, n);
-    evaluateCells(second, x2, y2, seed, q0, n);
-    evaluateCells(base, x, y, seed100, p100, n);
-    evaluateCells(second, x2, y2, seed100, q100, n);
-    evaluateCells(base, x, y, seed200, p200, n);
-    evaluateCells(second, x2, y2, seed200, q200, n);
+    const float z[kMaxSeedFields] = {seed, seedOfField(seed, 1), seedOfField(seed, 2)};
+    float* const base3[kMaxSeedFields] = {p0, p100, p200};
+    float* const second3[kMaxSeedFields] = {q0, q100, q200};
+    evaluateCells(base, x, y, z, 3, base3, n);
+    evaluateCells(second, x2, y2, z, 3, second3, n);
     for (std::size_t k = 0; k < n; ++k) out[k] = sumTaps(w, p0[k], q0[k], p100[k], q100[k], p200[k], q200[k]);
 }
 

@@ -47,7 +47,7 @@ HWY_INLINE void ExpSpan(const float* x, float* out, std::size_t n) {
             const SpanD d;
             const auto covered = hn::And(hn::Le(v, hn::Set(d, 89.0)), hn::Ge(v, hn::Set(d, -104.0)));
             const auto e = ExpKernel(v, hn::Zero(d));
-            return hn::And(covered, RoundIfSafe(e, hn::Mul(e, hn::Set(d, kernel::kExpError)), r));
+            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kernel::kExpError)>(e, r));
         },
         [](float v) { return math::exp(v); });
 }

@@ -1,8 +1,9 @@
 // Vector form of pow with one exponent for the whole span (Highway, double
-// lanes): for finite x > 0 an estimate from Highway's Exp and Log, kept where
-// its error bound decides the rounding (all but about one lane in 2^18);
-// other lanes, undecided lanes and exponents that are zero or not finite take
-// the scalar function, so every result is the scalar function's.
+// lanes): for finite x > 0 and 0 < |y| <= 4 an estimate from short
+// table-driven logarithm and exponential kernels, kept where its error bound
+// decides the rounding (all but about one lane in 2^14); other lanes,
+// undecided lanes and other exponents take the scalar function, so every
+// result is the scalar function's.
 
 // Per-target include guard.
 #if defined(BRIMVALE_ENGINE_MATH_POW_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -15,31 +16,71 @@
 #include <cstddef>
 
 #include "engine/math/pow.h"
+#include "engine/math/exp_kernel.h"
 #include "engine/math/pow_kernel.h"
+#include "engine/math/pow_span_table.h"
 #include "engine/math/span_common-inl.h"
-#include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
 
-// A first estimate of x^y for x > 0: Highway's Exp and Log in double. Their
-// documented bounds (Log 4 units in the last place, Exp 1) make the error of
-// t = y ln x at most 4 |t| 2^-52 plus its own rounding, below 2^-45 wherever
-// x^y is a normal float (|t| < 89), so the result is within about 2^-45
-// relative; the rounding is decided with 2^-43 (2^10 units in the last
-// place), and the rest goes to the scalar function. t is clamped to +-200,
-// far beyond the float range, to stay within Exp's domain.
+// Exponents up to this size take the vector estimate.
+inline constexpr double kPowSpanMaxExponent = 4.0;
+
+// Relative error bound of PowEstimate for |y| <= 4 where x^y is a normal
+// float. ln x = e ln2 + ln c + ln(1 + r) with |r| <= 1/33: the degree-7
+// series leaves |r|^8 / 8 < 2^-43.4, e ln2 with |e| <= 149 errs by 2^-45.3,
+// the other roundings by less than 2^-46 together, so ln x is within 2^-42.6
+// and y ln x within 2^-40.6 + 2^-45.4 (its own rounding, |y ln x| <= 200).
+// The exponential (degree 6 on |g| <= ln2/32, truncation 2^-51, table and
+// products within 2^-50) adds 2^-49. In all below 2^-40.4; 2^-39 is taken.
+inline constexpr double kPowSpanError = 0x1p-39;
+
+inline constexpr double kPowSpanLn2 = 0x1.62e42fefa39efp-1;
+
+// x^y for finite x > 0 (y ln x clamped to +-200, far beyond the float range).
 HWY_INLINE hn::Vec<SpanD> PowEstimate(hn::Vec<SpanD> x, hn::Vec<SpanD> y) {
+    using namespace kernel;
     const SpanD d;
-    const auto clamp = hn::Set(d, kernel::kPowClamp);
-    const auto t = hn::Mul(y, hn::Log(d, x));
-    return hn::Exp(d, hn::Min(hn::Max(t, hn::Neg(clamp)), clamp));
+    const SpanI di;
+    // x = m 2^e; m falls in cell j of [1, 2), centre c.
+    const auto bits = hn::BitCast(di, x);
+    const auto e = hn::Sub(hn::BitCast(d, hn::Or(hn::ShiftRight<52>(bits), hn::Set(di, 0x4330000000000000LL))),
+                           hn::Set(d, 0x1p52 + 1023.0));
+    const auto j = hn::And(hn::ShiftRight<48>(bits), hn::Set(di, 15));
+    const auto m = hn::BitCast(
+        d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
+    const auto r = hn::Sub(hn::Mul(m, Lookup16(kPowSpanInvC, j)), hn::Set(d, 1.0));
+    auto q = hn::Add(hn::Set(d, kL6), hn::Mul(r, hn::Set(d, kL7)));
+    q = hn::Add(hn::Set(d, kL5), hn::Mul(r, q));
+    q = hn::Add(hn::Set(d, kL4), hn::Mul(r, q));
+    q = hn::Add(hn::Set(d, kL3), hn::Mul(r, q));
+    q = hn::Add(hn::Set(d, kL2), hn::Mul(r, q));
+    const auto logX = hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kPowSpanLn2)), Lookup16(kPowSpanLogC, j)),
+                              hn::Add(r, hn::Mul(hn::Mul(r, r), q)));
+    const auto clamp = hn::Set(d, kPowClamp);
+    const auto t = hn::Min(hn::Max(hn::Mul(y, logX), hn::Neg(clamp)), clamp);
+    // e^t = 2^(k/16) e^g, |g| <= ln2/32; the constants are the exponential
+    // kernel's for 32 steps, scaled by 2 exactly.
+    const auto shift = hn::Set(d, kExpRoundShift);
+    const auto shifted = hn::Add(hn::Mul(t, hn::Set(d, 0.5 * kExpInvL)), shift);
+    const auto k = ShiftedInteger(shifted, kExpRoundShift);
+    const auto kd = hn::Sub(shifted, shift);
+    const auto g = hn::Sub(hn::Sub(t, hn::Mul(kd, hn::Set(d, 2.0 * kExpL1))), hn::Mul(kd, hn::Set(d, 2.0 * kExpL2)));
+    auto p = hn::Add(hn::Set(d, kE5), hn::Mul(g, hn::Set(d, kE6)));
+    p = hn::Add(hn::Set(d, kE4), hn::Mul(g, p));
+    p = hn::Add(hn::Set(d, kE3), hn::Mul(g, p));
+    p = hn::Add(hn::Set(d, kE2), hn::Mul(g, p));
+    p = hn::Add(g, hn::Mul(hn::Mul(g, g), p));
+    const auto table = Lookup16(kPowSpanExp2, hn::And(k, hn::Set(di, 15)));
+    return hn::Mul(hn::Add(table, hn::Mul(table, p)), Pow2Of(hn::ShiftRight<4>(k)));
 }
 
 // out[i] = pow(x[i], y).
 HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
-    if (y == 0.0f || !isFinite(y)) {
+    const float ay = y < 0.0f ? -y : y;
+    if (y == 0.0f || !(ay <= kPowSpanMaxExponent)) {
         for (std::size_t i = 0; i < n; ++i) out[i] = math::pow(x[i], y);
         return;
     }
@@ -49,9 +90,9 @@ HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
         [yd](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
             const SpanD d;
             const auto covered = hn::And(hn::Gt(v, hn::Zero(d)), hn::Lt(v, hn::Set(d, 0x1p128)));
-            // Lanes outside are replaced by 1, which Log takes without a NaN.
+            // Lanes outside are replaced by 1, which the estimate takes without a NaN.
             const auto p = PowEstimate(hn::IfThenElse(covered, v, hn::Set(d, 1.0)), hn::Set(d, yd));
-            return hn::And(covered, RoundIfSafeBits<1024>(p, r));
+            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kPowSpanError)>(p, r));
         },
         [y](float v) { return math::pow(v, y); });
 }

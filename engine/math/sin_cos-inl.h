@@ -59,8 +59,7 @@ HWY_INLINE hn::Mask<SpanD> SinCosCovered(hn::Vec<SpanD> x) {
 }
 
 HWY_INLINE hn::Mask<SpanD> SinCosRound(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
-    const SpanD d;
-    return RoundIfSafe(v, hn::Mul(hn::Abs(v), hn::Set(d, kernel::kSinCosError)), out);
+    return RoundIfSafeBits<UlpsOfRelative(kernel::kSinCosError)>(v, out);
 }
 
 HWY_INLINE void SinSpan(const float* x, float* out, std::size_t n) {
@@ -85,32 +84,47 @@ HWY_INLINE void CosSpan(const float* x, float* out, std::size_t n) {
         [](float v) { return math::cos(v); });
 }
 
+// Sine and cosine of one vector of x; undecided lanes from the scalar sinCos.
+HWY_INLINE void SinCosVector(hn::Vec<SpanF> xf, float* s, float* c) {
+    const SpanD d;
+    const SpanF df;
+    const auto v = hn::PromoteTo(d, xf);
+    hn::Vec<SpanD> sv, cv;
+    SinCosSmall(v, &sv, &cv);
+    hn::Vec<SpanF> fs, fc;
+    const auto okS = SinCosRound(sv, &fs);
+    const auto okC = SinCosRound(cv, &fc);
+    const auto ok = hn::And(SinCosCovered(v), hn::And(okS, okC));
+    hn::Store(fs, df, s);
+    hn::Store(fc, df, c);
+    if (hn::AllTrue(d, ok)) return;
+    HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
+    HWY_ALIGN double decided[HWY_MAX_BYTES / sizeof(double)];
+    hn::Store(xf, df, in);
+    hn::Store(hn::VecFromMask(d, ok), d, decided);
+    for (std::size_t i = 0; i < hn::Lanes(d); ++i) {
+        if (bitsOf(decided[i]) == 0) math::sinCos(in[i], &s[i], &c[i]);
+    }
+}
+
 HWY_INLINE void SinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     const SpanD d;
     const SpanF df;
     const std::size_t lanes = hn::Lanes(d);
-    HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
     HWY_ALIGN float rs[HWY_MAX_BYTES / sizeof(double)];
     HWY_ALIGN float rc[HWY_MAX_BYTES / sizeof(double)];
-    HWY_ALIGN double decided[HWY_MAX_BYTES / sizeof(double)];
-    for (std::size_t k = 0; k < n; k += lanes) {
-        const std::size_t count = n - k < lanes ? n - k : lanes;
+    std::size_t k = 0;
+    for (; k + lanes <= n; k += lanes) {
+        // Through rs and rc, so that s or c may be x itself.
+        SinCosVector(hn::LoadU(df, x + k), rs, rc);
+        hn::StoreU(hn::Load(df, rs), df, s + k);
+        hn::StoreU(hn::Load(df, rc), df, c + k);
+    }
+    if (k < n) {
+        const std::size_t count = n - k;
+        HWY_ALIGN float in[HWY_MAX_BYTES / sizeof(double)];
         for (std::size_t i = 0; i < lanes; ++i) in[i] = i < count ? x[k + i] : 1.0f;
-        const auto v = hn::PromoteTo(d, hn::Load(df, in));
-        hn::Vec<SpanD> sv, cv;
-        SinCosSmall(v, &sv, &cv);
-        hn::Vec<SpanF> fs, fc;
-        const auto okS = SinCosRound(sv, &fs);
-        const auto okC = SinCosRound(cv, &fc);
-        const auto ok = hn::And(SinCosCovered(v), hn::And(okS, okC));
-        hn::Store(fs, df, rs);
-        hn::Store(fc, df, rc);
-        if (!hn::AllTrue(d, ok)) {
-            hn::Store(hn::VecFromMask(d, ok), d, decided);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (bitsOf(decided[i]) == 0) math::sinCos(in[i], &rs[i], &rc[i]);
-            }
-        }
+        SinCosVector(hn::Load(df, in), rs, rc);
         std::memcpy(s + k, rs, count * sizeof(float));
         std::memcpy(c + k, rc, count * sizeof(float));
     }

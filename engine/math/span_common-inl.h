@@ -56,13 +56,15 @@ HWY_INLINE hn::Mask<SpanD> RoundIfSafe(hn::Vec<SpanD> v, hn::Vec<SpanD> err, hn:
     return hn::And(same, inRange);
 }
 
-// The same decision read from the bits of a positive double v whose error is
-// below maxUlps units in its last place: v rounds to a normal float at bit 29
-// of its significand, so every value within the error rounds like v unless
-// those 29 bits lie within maxUlps of the midpoint 2^28. One narrowing instead
-// of two and no widening; lanes outside the normal float range are undecided.
+// The same decision read from the bits of a double v whose error is below
+// maxUlps units in its last place: v rounds to a normal float at bit 29 of
+// its significand, so every value within the error rounds like v unless
+// those 29 bits lie within maxUlps of the midpoint 2^28. The significand's
+// bits do not depend on the sign. One narrowing instead of two and no
+// widening; lanes outside the normal float range are undecided.
 template <std::int64_t maxUlps>
 HWY_INLINE hn::Mask<SpanD> RoundIfSafeBits(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
+    static_assert(maxUlps > 0 && maxUlps < (std::int64_t{1} << 27));
     const SpanD d;
     const SpanF df;
     const SpanI di;
@@ -71,8 +73,31 @@ HWY_INLINE hn::Mask<SpanD> RoundIfSafeBits(hn::Vec<SpanD> v, hn::Vec<SpanF>* out
     // w in [0, 2 maxUlps] exactly when the midpoint is within reach.
     const auto w = hn::Sub(low, hn::Set(di, (std::int64_t{1} << 28) - maxUlps));
     const auto far = hn::Or(hn::Lt(w, hn::Zero(di)), hn::Gt(w, hn::Set(di, 2 * maxUlps)));
-    const auto normal = hn::And(hn::Ge(v, hn::Set(d, 0x1p-126)), hn::Lt(v, hn::Set(d, 0x1p127)));
+    const auto a = hn::Abs(v);
+    const auto normal = hn::And(hn::Ge(a, hn::Set(d, 0x1p-126)), hn::Lt(a, hn::Set(d, 0x1p127)));
     return hn::And(hn::RebindMask(d, far), normal);
+}
+
+// An error bound relative to |v|, in units of v's last place: an ulp of a
+// double is at least 2^-53 |v|.
+constexpr std::int64_t UlpsOfRelative(double relative) {
+    double u = relative * 0x1p53;
+    std::int64_t n = 1;
+    while (static_cast<double>(n) < u) n *= 2;
+    return n;
+}
+
+// table[idx] for indices in [0, 16): two-register permutes on the 512-bit
+// targets, where a gather costs several times as much; a gather elsewhere.
+HWY_INLINE hn::Vec<SpanD> Lookup16(const double* table, hn::Vec<SpanI> idx) {
+    const SpanD d;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    const auto lo = hn::LoadU(d, table);
+    const auto hi = hn::LoadU(d, table + 8);
+    return hn::Vec<SpanD>{_mm512_permutex2var_pd(lo.raw, idx.raw, hi.raw)};
+#else
+    return hn::GatherIndex(d, table, idx);
+#endif
 }
 
 // Runs kernel(x) -> (float vector, mask of decided lanes) over a span; the
