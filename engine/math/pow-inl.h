@@ -16,9 +16,9 @@
 #include <cstddef>
 
 #include "engine/math/pow.h"
-#include "engine/math/exp_kernel.h"
+#include "engine/math/exp-inl.h"
 #include "engine/math/pow_kernel.h"
-#include "engine/math/pow_span_table.h"
+#include "engine/math/span_tables.h"
 #include "engine/math/span_common-inl.h"
 #include "hwy/highway.h"
 
@@ -28,19 +28,19 @@ namespace brimvale::math::HWY_NAMESPACE {
 // Exponents up to this size take the vector estimate.
 inline constexpr double kPowSpanMaxExponent = 4.0;
 
-// Relative error bound of PowEstimate for |y| <= 4 where x^y is a normal
-// float. ln x = e ln2 + ln c + ln(1 + r) with |r| <= 1/33: the degree-7
-// series leaves |r|^8 / 8 < 2^-43.4, e ln2 with |e| <= 149 errs by 2^-45.3,
-// the other roundings by less than 2^-46 together, so ln x is within 2^-42.6
-// and y ln x within 2^-40.6 + 2^-45.4 (its own rounding, |y ln x| <= 200).
-// The exponential (degree 6 on |g| <= ln2/32, truncation 2^-51, table and
-// products within 2^-50) adds 2^-49. In all below 2^-40.4; 2^-39 is taken.
+// Relative error bound of the estimate of x^y for |y| <= 4 where it is a
+// normal float. ln x = e ln2 + ln c + ln(1 + r) with |r| <= 1/33: the
+// degree-7 series leaves |r|^8 / 8 < 2^-43.4, e ln2 with |e| <= 149 errs by
+// 2^-45.3, the other roundings by less than 2^-46 together, so ln x is within
+// 2^-42.6 and t = y ln x within 2^-40.6 + 2^-46.5 (its own rounding,
+// |t| <= 88.02). ExpEstimate adds below 2^-49.5. In all below 2^-40.4;
+// 2^-39 is taken.
 inline constexpr double kPowSpanError = 0x1p-39;
 
 inline constexpr double kPowSpanLn2 = 0x1.62e42fefa39efp-1;
 
-// x^y for finite x > 0 (y ln x clamped to +-200, far beyond the float range).
-HWY_INLINE hn::Vec<SpanD> PowEstimate(hn::Vec<SpanD> x, hn::Vec<SpanD> y) {
+// ln x for finite x > 0, within 2^-42.6.
+HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
     using namespace kernel;
     const SpanD d;
     const SpanI di;
@@ -51,30 +51,14 @@ HWY_INLINE hn::Vec<SpanD> PowEstimate(hn::Vec<SpanD> x, hn::Vec<SpanD> y) {
     const auto j = hn::And(hn::ShiftRight<48>(bits), hn::Set(di, 15));
     const auto m = hn::BitCast(
         d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
-    const auto r = hn::Sub(hn::Mul(m, Lookup16(kPowSpanInvC, j)), hn::Set(d, 1.0));
+    const auto r = hn::Sub(hn::Mul(m, Lookup16(kSpanInvC, j)), hn::Set(d, 1.0));
     auto q = hn::Add(hn::Set(d, kL6), hn::Mul(r, hn::Set(d, kL7)));
     q = hn::Add(hn::Set(d, kL5), hn::Mul(r, q));
     q = hn::Add(hn::Set(d, kL4), hn::Mul(r, q));
     q = hn::Add(hn::Set(d, kL3), hn::Mul(r, q));
     q = hn::Add(hn::Set(d, kL2), hn::Mul(r, q));
-    const auto logX = hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kPowSpanLn2)), Lookup16(kPowSpanLogC, j)),
-                              hn::Add(r, hn::Mul(hn::Mul(r, r), q)));
-    const auto clamp = hn::Set(d, kPowClamp);
-    const auto t = hn::Min(hn::Max(hn::Mul(y, logX), hn::Neg(clamp)), clamp);
-    // e^t = 2^(k/16) e^g, |g| <= ln2/32; the constants are the exponential
-    // kernel's for 32 steps, scaled by 2 exactly.
-    const auto shift = hn::Set(d, kExpRoundShift);
-    const auto shifted = hn::Add(hn::Mul(t, hn::Set(d, 0.5 * kExpInvL)), shift);
-    const auto k = ShiftedInteger(shifted, kExpRoundShift);
-    const auto kd = hn::Sub(shifted, shift);
-    const auto g = hn::Sub(hn::Sub(t, hn::Mul(kd, hn::Set(d, 2.0 * kExpL1))), hn::Mul(kd, hn::Set(d, 2.0 * kExpL2)));
-    auto p = hn::Add(hn::Set(d, kE5), hn::Mul(g, hn::Set(d, kE6)));
-    p = hn::Add(hn::Set(d, kE4), hn::Mul(g, p));
-    p = hn::Add(hn::Set(d, kE3), hn::Mul(g, p));
-    p = hn::Add(hn::Set(d, kE2), hn::Mul(g, p));
-    p = hn::Add(g, hn::Mul(hn::Mul(g, g), p));
-    const auto table = Lookup16(kPowSpanExp2, hn::And(k, hn::Set(di, 15)));
-    return hn::Mul(hn::Add(table, hn::Mul(table, p)), Pow2Of(hn::ShiftRight<4>(k)));
+    return hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kPowSpanLn2)), Lookup16(kSpanLogC, j)),
+                   hn::Add(r, hn::Mul(hn::Mul(r, r), q)));
 }
 
 // out[i] = pow(x[i], y).
@@ -89,10 +73,14 @@ HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
         x, out, n, 1.0f,
         [yd](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
             const SpanD d;
-            const auto covered = hn::And(hn::Gt(v, hn::Zero(d)), hn::Lt(v, hn::Set(d, 0x1p128)));
+            const auto positive = hn::And(hn::Gt(v, hn::Zero(d)), hn::Lt(v, hn::Set(d, 0x1p128)));
             // Lanes outside are replaced by 1, which the estimate takes without a NaN.
-            const auto p = PowEstimate(hn::IfThenElse(covered, v, hn::Set(d, 1.0)), hn::Set(d, yd));
-            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kPowSpanError)>(p, r));
+            const auto t = hn::Mul(hn::Set(d, yd), LogEstimate(hn::IfThenElse(positive, v, hn::Set(d, 1.0))));
+            // Exponents whose power is not a normal float leave the clamp moved and the lane undecided.
+            const auto clamped = hn::Min(hn::Max(t, hn::Set(d, kExpSpanLow)), hn::Set(d, kExpSpanHigh));
+            const auto covered = hn::And(positive, hn::Eq(clamped, t));
+            const auto p = ExpEstimate(clamped);
+            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kPowSpanError), false>(p, r));
         },
         [y](float v) { return math::pow(v, y); });
 }

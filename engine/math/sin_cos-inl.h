@@ -52,14 +52,19 @@ HWY_INLINE void SinCosSmall(hn::Vec<SpanD> x, hn::Vec<SpanD>* s, hn::Vec<SpanD>*
     *c = hn::IfThenElse(negC, hn::Neg(cv), cv);
 }
 
-// Lanes the kernel covers: nonzero and |x| < 2^20 (NaN and infinities fail the test).
+// Lanes the kernel covers: 2^-125 <= |x| < 2^20 (NaN and infinities fail
+// the test). Their sines and cosines are normal floats of at most 1: no float
+// in the range lies within 2^-28 of a nonzero multiple of pi/2 (the nearest,
+// 0x1.f9cbe2p+7, is 2^-27.8 from 161 pi/2), so the rounding test needs no
+// range check.
 HWY_INLINE hn::Mask<SpanD> SinCosCovered(hn::Vec<SpanD> x) {
     const SpanD d;
-    return hn::And(hn::Lt(hn::Abs(x), hn::Set(d, kernel::kSinCosFastLimit)), hn::Ne(x, hn::Zero(d)));
+    const auto a = hn::Abs(x);
+    return hn::And(hn::Lt(a, hn::Set(d, kernel::kSinCosFastLimit)), hn::Ge(a, hn::Set(d, 0x1p-125)));
 }
 
 HWY_INLINE hn::Mask<SpanD> SinCosRound(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
-    return RoundIfSafeBits<UlpsOfRelative(kernel::kSinCosError)>(v, out);
+    return RoundIfSafeBits<UlpsOfRelative(kernel::kSinCosError), false>(v, out);
 }
 
 HWY_INLINE void SinSpan(const float* x, float* out, std::size_t n) {

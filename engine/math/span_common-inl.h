@@ -26,6 +26,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 using SpanD = hn::ScalableTag<double>;
 using SpanF = hn::Rebind<float, SpanD>;
 using SpanI = hn::RebindToSigned<SpanD>;
+using SpanU = hn::RebindToUnsigned<SpanD>;
 
 // 2^k for integer lanes k in the normal double range.
 HWY_INLINE hn::Vec<SpanD> Pow2Of(hn::Vec<SpanI> k) {
@@ -61,21 +62,23 @@ HWY_INLINE hn::Mask<SpanD> RoundIfSafe(hn::Vec<SpanD> v, hn::Vec<SpanD> err, hn:
 // its significand, so every value within the error rounds like v unless
 // those 29 bits lie within maxUlps of the midpoint 2^28. The significand's
 // bits do not depend on the sign. One narrowing instead of two and no
-// widening; lanes outside the normal float range are undecided.
-template <std::int64_t maxUlps>
+// widening. With checkRange, lanes outside the normal float range are
+// undecided; without, the caller guarantees |v| in [2^-126, 2^127).
+template <std::int64_t maxUlps, bool checkRange = true>
 HWY_INLINE hn::Mask<SpanD> RoundIfSafeBits(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
     static_assert(maxUlps > 0 && maxUlps < (std::int64_t{1} << 27));
     const SpanD d;
     const SpanF df;
-    const SpanI di;
+    const SpanU du;
     *out = hn::DemoteTo(df, v);
-    const auto low = hn::And(hn::BitCast(di, v), hn::Set(di, (std::int64_t{1} << 29) - 1));
-    // w in [0, 2 maxUlps] exactly when the midpoint is within reach.
-    const auto w = hn::Sub(low, hn::Set(di, (std::int64_t{1} << 28) - maxUlps));
-    const auto far = hn::Or(hn::Lt(w, hn::Zero(di)), hn::Gt(w, hn::Set(di, 2 * maxUlps)));
+    const auto low = hn::And(hn::BitCast(du, v), hn::Set(du, (std::uint64_t{1} << 29) - 1));
+    // Near the midpoint exactly when low - (2^28 - maxUlps) lies in [0, 2 maxUlps].
+    const auto w = hn::Sub(low, hn::Set(du, (std::uint64_t{1} << 28) - maxUlps));
+    const auto far = hn::RebindMask(d, hn::Gt(w, hn::Set(du, 2 * maxUlps)));
+    if constexpr (!checkRange) return far;
     const auto a = hn::Abs(v);
     const auto normal = hn::And(hn::Ge(a, hn::Set(d, 0x1p-126)), hn::Lt(a, hn::Set(d, 0x1p127)));
-    return hn::And(hn::RebindMask(d, far), normal);
+    return hn::And(far, normal);
 }
 
 // An error bound relative to |v|, in units of v's last place: an ulp of a

@@ -1,14 +1,14 @@
-// The tables of the vector power's estimate, 16 entries each so that a
-// 512-bit target reads them with two-register permutes instead of gathers.
-// The significand m in [1, 2) falls in cell j = floor((m - 1) * 16), whose
-// centre is c = (33 + 2j) / 32; 2^(j/16) for the exponential. Each entry is
-// the double nearest the exact value.
+// The tables of the vector forms' estimates, 16 entries each so that a
+// 512-bit target reads them with two-register permutes instead of gathers:
+// for the logarithm, the significand m in [1, 2) falls in cell
+// j = floor((m - 1) * 16), whose centre is c = (33 + 2j) / 32; for the
+// exponential, 2^(j/16). Each entry is the double nearest the exact value.
 #pragma once
 
 namespace brimvale::math::kernel {
 
 // 1 / c.
-inline constexpr double kPowSpanInvC[16] = {
+inline constexpr double kSpanInvC[16] = {
     0x1.f07c1f07c1f08p-1,
     0x1.d41d41d41d41dp-1,
     0x1.bacf914c1bad0p-1,
@@ -27,7 +27,7 @@ inline constexpr double kPowSpanInvC[16] = {
     0x1.0410410410410p-1,
 };
 // ln c.
-inline constexpr double kPowSpanLogC[16] = {
+inline constexpr double kSpanLogC[16] = {
     0x1.f829b0e783300p-6,
     0x1.6f0d28ae56b4cp-4,
     0x1.29552f81ff523p-3,
@@ -46,7 +46,7 @@ inline constexpr double kPowSpanLogC[16] = {
     0x1.5ad404c359f2dp-1,
 };
 // 2^(j/16).
-inline constexpr double kPowSpanExp2[16] = {
+inline constexpr double kSpanExp2[16] = {
     0x1.0000000000000p+0,
     0x1.0b5586cf9890fp+0,
     0x1.172b83c7d517bp+0,
