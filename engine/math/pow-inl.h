@@ -18,28 +18,14 @@
 #include "engine/math/pow.h"
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow_kernel.h"
-#include "engine/math/span_tables.h"
+#include "engine/math/estimates.h"
 #include "engine/math/span_common-inl.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
 
-// Exponents up to this size take the vector estimate.
-inline constexpr double kPowSpanMaxExponent = 4.0;
-
-// Relative error bound of the estimate of x^y for |y| <= 4 where it is a
-// normal float. ln x = e ln2 + ln c + ln(1 + r) with |r| <= 1/33: the
-// degree-7 series leaves |r|^8 / 8 < 2^-43.4, e ln2 with |e| <= 149 errs by
-// 2^-45.3, the other roundings by less than 2^-46 together, so ln x is within
-// 2^-42.6 and t = y ln x within 2^-40.6 + 2^-46.5 (its own rounding,
-// |t| <= 88.02). ExpEstimate adds below 2^-49.5. In all below 2^-40.4;
-// 2^-39 is taken.
-inline constexpr double kPowSpanError = 0x1p-39;
-
-inline constexpr double kPowSpanLn2 = 0x1.62e42fefa39efp-1;
-
-// ln x for finite x > 0, within 2^-42.6.
+// kernel::logEstimate on whole vectors.
 HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
     using namespace kernel;
     const SpanD d;
@@ -57,14 +43,14 @@ HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
     q = hn::Add(hn::Set(d, kL4), hn::Mul(r, q));
     q = hn::Add(hn::Set(d, kL3), hn::Mul(r, q));
     q = hn::Add(hn::Set(d, kL2), hn::Mul(r, q));
-    return hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kPowSpanLn2)), Lookup16(kSpanLogC, j)),
+    return hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kEstimateLn2)), Lookup16(kSpanLogC, j)),
                    hn::Add(r, hn::Mul(hn::Mul(r, r), q)));
 }
 
 // out[i] = pow(x[i], y).
 HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
     const float ay = y < 0.0f ? -y : y;
-    if (y == 0.0f || !(ay <= kPowSpanMaxExponent)) {
+    if (y == 0.0f || !(ay <= kernel::kPowEstimateMaxExponent)) {
         for (std::size_t i = 0; i < n; ++i) out[i] = math::pow(x[i], y);
         return;
     }
@@ -77,10 +63,10 @@ HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
             // Lanes outside are replaced by 1, which the estimate takes without a NaN.
             const auto t = hn::Mul(hn::Set(d, yd), LogEstimate(hn::IfThenElse(positive, v, hn::Set(d, 1.0))));
             // Exponents whose power is not a normal float leave the clamp moved and the lane undecided.
-            const auto clamped = hn::Min(hn::Max(t, hn::Set(d, kExpSpanLow)), hn::Set(d, kExpSpanHigh));
+            const auto clamped = hn::Min(hn::Max(t, hn::Set(d, kernel::kExpEstimateLow)), hn::Set(d, kernel::kExpEstimateHigh));
             const auto covered = hn::And(positive, hn::Eq(clamped, t));
             const auto p = ExpEstimate(clamped);
-            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kPowSpanError), false>(p, r));
+            return hn::And(covered, RoundIfSafeBits<UlpsOfRelative(kernel::kPowEstimateError), false>(p, r));
         },
         [y](float v) { return math::pow(v, y); });
 }

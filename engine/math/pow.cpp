@@ -8,6 +8,7 @@
 #include "double_double.h"
 #include "exp.h"
 #include "float_bits.h"
+#include "estimates.h"
 #include "pow_kernel.h"
 #include "rounding.h"
 
@@ -101,8 +102,20 @@ float powAccurate(double x, float y) {
     return roundToFloat(v);
 }
 
-// x^y for finite x > 0 and finite nonzero y.
+// x^y for finite x > 0 and finite nonzero y: the short estimate where it
+// decides (the vector form's own operations), else the kernel, else the
+// accurate path.
 float powPositive(float x, float y) {
+    using namespace kernel;
+    const double yd = y;
+    if (yd <= kPowEstimateMaxExponent && yd >= -kPowEstimateMaxExponent) {
+        const double t = yd * logEstimate(x);
+        if (t >= kExpEstimateLow && t <= kExpEstimateHigh) {
+            const double e = expEstimate(t);
+            float out;
+            if (roundIfSafe(e, e * kPowEstimateError, &out)) return out;
+        }
+    }
     const double v = kernel::powKernel(x, y);
     float out;
     if (roundIfSafe(v, v * kernel::kPowError, &out)) return out;
