@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 #include "engine/math/sin_cos.h"
 #include "engine/math/sin_cos_kernel.h"
@@ -21,6 +20,15 @@
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
+
+// kernel::estrin7 on whole vectors.
+HWY_INLINE hn::Vec<SpanD> Estrin7(const double (&a)[7], hn::Vec<SpanD> z, hn::Vec<SpanD> z2, hn::Vec<SpanD> z4) {
+    const SpanD d;
+    const auto term = [&](int i) HWY_ATTR { return hn::Add(hn::Set(d, a[i]), hn::Mul(z, hn::Set(d, a[i + 1]))); };
+    const auto low = hn::Add(term(0), hn::Mul(z2, term(2)));
+    const auto high = hn::Add(term(4), hn::Mul(z2, hn::Set(d, a[6])));
+    return hn::Add(low, hn::Mul(z4, high));
+}
 
 // sin x and cos x in double for |x| < 2^20 (kernel::sinCosSmall).
 HWY_INLINE void SinCosSmall(hn::Vec<SpanD> x, hn::Vec<SpanD>* s, hn::Vec<SpanD>* c) {
@@ -33,12 +41,10 @@ HWY_INLINE void SinCosSmall(hn::Vec<SpanD> x, hn::Vec<SpanD>* s, hn::Vec<SpanD>*
     const auto r = hn::Sub(hn::Sub(hn::Sub(x, hn::Mul(k, hn::Set(d, kPio2P1))), hn::Mul(k, hn::Set(d, kPio2P2))),
                            hn::Mul(k, hn::Set(d, kPio2P3)));
     const auto z = hn::Mul(r, r);
-    auto ps = hn::Set(d, kS17);
-    for (double coefficient : {kS15, kS13, kS11, kS9, kS7, kS5, kS3}) ps = hn::Add(hn::Set(d, coefficient), hn::Mul(z, ps));
-    const auto sr = hn::Add(r, hn::Mul(hn::Mul(r, z), ps));
-    auto pc = hn::Set(d, kC16);
-    for (double coefficient : {kC14, kC12, kC10, kC8, kC6, kC4, kC2}) pc = hn::Add(hn::Set(d, coefficient), hn::Mul(z, pc));
-    const auto cr = hn::Add(hn::Set(d, 1.0), hn::Mul(z, pc));
+    const auto z2 = hn::Mul(z, z);
+    const auto z4 = hn::Mul(z2, z2);
+    const auto sr = hn::Add(r, hn::Mul(hn::Mul(r, z), Estrin7(kSinCoefficients, z, z2, z4)));
+    const auto cr = hn::Add(hn::Set(d, 1.0), hn::Mul(z, Estrin7(kCosCoefficients, z, z2, z4)));
 
     const auto zero = hn::Zero(di);
     const auto one = hn::Set(di, 1);
