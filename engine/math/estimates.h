@@ -1,7 +1,8 @@
 // Short table-driven estimates of ln x and e^t in double precision, for the
 // power and the exponential where a bound of about 2^-40 decides the
 // rounding to float: 16-entry tables (span_tables.h), a degree-7 logarithm
-// series and a degree-6 exponential series. The vector forms (exp-inl.h,
+// series and a degree-6 exponential series in Estrin's form, whose short
+// dependency chains suit the scalar calls. The vector forms (exp-inl.h,
 // pow-inl.h) perform the same operations in the same order.
 #pragma once
 
@@ -46,8 +47,9 @@ inline double logEstimate(double x) {
     const std::uint64_t j = (bits >> 48) & 15u;
     const double m = doubleFromBits((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
     const double r = m * kSpanInvC[j] - 1.0;
-    const double q = kL2 + r * (kL3 + r * (kL4 + r * (kL5 + r * (kL6 + r * kL7))));
-    return (e * kEstimateLn2 + kSpanLogC[j]) + (r + (r * r) * q);
+    const double r2 = r * r;
+    const double q = ((kL2 + r * kL3) + r2 * (kL4 + r * kL5)) + (r2 * r2) * (kL6 + r * kL7);
+    return (e * kEstimateLn2 + kSpanLogC[j]) + (r + r2 * q);
 }
 
 // e^t for |t| <= 200: 2^(k/16) e^g with k the nearest integer to t 16/ln2 and
@@ -59,7 +61,8 @@ inline double expEstimate(double t) {
     const std::int64_t k = static_cast<std::int64_t>(bitsOf(shifted) - bitsOf(kExpRoundShift));
     const double kd = shifted - kExpRoundShift;
     const double g = (t - kd * (2.0 * kExpL1)) - kd * (2.0 * kExpL2);
-    const double p = g + (g * g) * (kE2 + g * (kE3 + g * (kE4 + g * (kE5 + g * kE6))));
+    const double g2 = g * g;
+    const double p = g + g2 * (((kE2 + g * kE3) + g2 * (kE4 + g * kE5)) + (g2 * g2) * kE6);
     const double table = kSpanExp2[k & 15];
     return (table + table * p) * pow2(static_cast<int>(k >> 4));
 }

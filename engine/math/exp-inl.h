@@ -31,11 +31,10 @@ HWY_INLINE hn::Vec<SpanD> ExpEstimate(hn::Vec<SpanD> t) {
     const auto k = ShiftedInteger(shifted, kExpRoundShift);
     const auto kd = hn::Sub(shifted, shift);
     const auto g = hn::Sub(hn::Sub(t, hn::Mul(kd, hn::Set(d, 2.0 * kExpL1))), hn::Mul(kd, hn::Set(d, 2.0 * kExpL2)));
-    auto p = hn::Add(hn::Set(d, kE5), hn::Mul(g, hn::Set(d, kE6)));
-    p = hn::Add(hn::Set(d, kE4), hn::Mul(g, p));
-    p = hn::Add(hn::Set(d, kE3), hn::Mul(g, p));
-    p = hn::Add(hn::Set(d, kE2), hn::Mul(g, p));
-    p = hn::Add(g, hn::Mul(hn::Mul(g, g), p));
+    const auto term = [&](double a, double b) HWY_ATTR { return hn::Add(hn::Set(d, a), hn::Mul(g, hn::Set(d, b))); };
+    const auto g2 = hn::Mul(g, g);
+    const auto q = hn::Add(hn::Add(term(kE2, kE3), hn::Mul(g2, term(kE4, kE5))), hn::Mul(hn::Mul(g2, g2), hn::Set(d, kE6)));
+    const auto p = hn::Add(g, hn::Mul(g2, q));
     const auto table = Lookup16(kSpanExp2, hn::And(k, hn::Set(di, 15)));
     return hn::Mul(hn::Add(table, hn::Mul(table, p)), Pow2Of(hn::ShiftRight<4>(k)));
 }

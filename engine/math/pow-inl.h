@@ -38,13 +38,10 @@ HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
     const auto m = hn::BitCast(
         d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
     const auto r = hn::Sub(hn::Mul(m, Lookup16(kSpanInvC, j)), hn::Set(d, 1.0));
-    auto q = hn::Add(hn::Set(d, kL6), hn::Mul(r, hn::Set(d, kL7)));
-    q = hn::Add(hn::Set(d, kL5), hn::Mul(r, q));
-    q = hn::Add(hn::Set(d, kL4), hn::Mul(r, q));
-    q = hn::Add(hn::Set(d, kL3), hn::Mul(r, q));
-    q = hn::Add(hn::Set(d, kL2), hn::Mul(r, q));
-    return hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kEstimateLn2)), Lookup16(kSpanLogC, j)),
-                   hn::Add(r, hn::Mul(hn::Mul(r, r), q)));
+    const auto term = [&](double a, double b) HWY_ATTR { return hn::Add(hn::Set(d, a), hn::Mul(r, hn::Set(d, b))); };
+    const auto r2 = hn::Mul(r, r);
+    const auto q = hn::Add(hn::Add(term(kL2, kL3), hn::Mul(r2, term(kL4, kL5))), hn::Mul(hn::Mul(r2, r2), term(kL6, kL7)));
+    return hn::Add(hn::Add(hn::Mul(e, hn::Set(d, kEstimateLn2)), Lookup16(kSpanLogC, j)), hn::Add(r, hn::Mul(r2, q)));
 }
 
 // out[i] = pow(x[i], y).
