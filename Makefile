@@ -84,6 +84,7 @@ bench: deps
 	$(call preset,release)
 	@grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /Machine: /'
 	build/release/bench/bench_goals $(if $(wildcard $(BENCH_CLI)),--cli $(BENCH_CLI))
+	build/release/bench/math_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The float functions against MPFR: every float input of the one-argument
 # functions, every base of the sRGB powers, 10^9 random pairs for the powers

@@ -60,6 +60,14 @@ void TestEveryFunctionMatchesScalar() {
         PowSpan(small.data(), y, got.data(), n);
         EXPECT_EQ(Different(want, got), 0u) << "pow, y = " << y;
     }
+    // At the estimate's largest exponents, powers that cross both ends of the float range.
+    std::vector<float> large(n);
+    for (std::size_t i = 0; i < n; ++i) large[i] = 1.5e9f + 3.6e9f * small[i];
+    for (float y : {4.0f, -4.0f}) {
+        for (std::size_t i = 0; i < n; ++i) want[i] = pow(large[i], y);
+        PowSpan(large.data(), y, got.data(), n);
+        EXPECT_EQ(Different(want, got), 0u) << "pow near the float range, y = " << y;
+    }
 
     for (std::size_t i = 0; i < n; ++i) want[i] = atan2(small[i] - 0.6f, x[i] * 0.01f);
     std::vector<float> ys(n), xs(n);

@@ -56,7 +56,7 @@ TEST(MathSpans, SinCosMatchesScalar) {
 }
 
 TEST(MathSpans, PowMatchesScalarForEachExponent) {
-    for (float y : {2.4f, 0.41666666f, 1.0f, 1.75f, 2.5f, -3.0f, 0.0f, 1e-30f}) {
+    for (float y : {2.4f, 0.41666666f, 1.0f, 1.75f, 2.5f, -3.0f, 4.0f, -4.0f, 7.5f, 0.0f, 1e-30f}) {
         const std::vector<float> x = sample(13, 0.0f, 1.25f);
         std::vector<float> want(x.size()), got(x.size());
         for (std::size_t i = 0; i < x.size(); ++i) want[i] = pow(x[i], y);
