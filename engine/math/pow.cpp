@@ -126,6 +126,8 @@ float powPositive(float x, float y) {
 
 float pow(float x, float y) {
     constexpr float inf = std::numeric_limits<float>::infinity();
+    // The usual case first: a finite positive base and a finite nonzero exponent.
+    if (x > 0.0f && x < inf && y != 0.0f && isFinite(y)) return powPositive(x, y);
     if (y == 0.0f || x == 1.0f) return 1.0f;
     if (isNaN(x) || isNaN(y)) return x + y;
     const float ax = x < 0.0f ? -x : x;
