@@ -102,10 +102,19 @@ float powAccurate(double x, float y) {
     return roundToFloat(v);
 }
 
+// x^y for finite x > 0 and finite nonzero y from the kernel, else the
+// accurate path. Kept out of line, so that the estimate's path in
+// powPositive stays short and spills nothing.
+[[gnu::noinline]] float powFromKernel(float x, float y) {
+    const double v = kernel::powKernel(x, y);
+    float out;
+    if (roundIfSafe(v, v * kernel::kPowError, &out)) return out;
+    return powAccurate(x, y);
+}
+
 // x^y for finite x > 0 and finite nonzero y: the short estimate where it
-// decides (the vector form's own operations), else the kernel, else the
-// accurate path.
-float powPositive(float x, float y) {
+// decides (the vector form's own operations), else the kernel.
+inline float powPositive(float x, float y) {
     using namespace kernel;
     const double yd = y;
     if (yd <= kPowEstimateMaxExponent && yd >= -kPowEstimateMaxExponent) {
@@ -116,10 +125,7 @@ float powPositive(float x, float y) {
             if (roundIfSafe(e, e * kPowEstimateError, &out)) return out;
         }
     }
-    const double v = kernel::powKernel(x, y);
-    float out;
-    if (roundIfSafe(v, v * kernel::kPowError, &out)) return out;
-    return powAccurate(x, y);
+    return powFromKernel(x, y);
 }
 
 }  // namespace
