@@ -72,9 +72,16 @@ float finish(double v, float x, bool wantSin) {
 // Infinities give NaN; a NaN passes through, quieted.
 float nanResult(float x) { return isNaN(x) ? x + x : std::numeric_limits<float>::quiet_NaN(); }
 
-}  // namespace
+// Whether the small-argument kernel applies: 0 < |x| < 2^20 (false for NaN).
+bool smallArgument(float x) {
+    const double xd = x;
+    return xd < kernel::kSinCosFastLimit && xd > -kernel::kSinCosFastLimit && x != 0.0f;
+}
 
-float sin(float x) {
+// Everything but a small argument whose kernel result decides: zeros,
+// infinities, NaN, large arguments and undecided results. Kept out of line,
+// so that the usual path stays short and spills nothing.
+[[gnu::noinline]] float sinSlow(float x) {
     if (!isFinite(x)) return nanResult(x);
     if (x == 0.0f) return x;  // keeps the sign of zero
     double s, c;
@@ -82,14 +89,14 @@ float sin(float x) {
     return finish(s, x, true);
 }
 
-float cos(float x) {
+[[gnu::noinline]] float cosSlow(float x) {
     if (!isFinite(x)) return nanResult(x);
     double s, c;
     approximate(x, &s, &c);
     return finish(c, x, false);
 }
 
-void sinCos(float x, float* s, float* c) {
+[[gnu::noinline]] void sinCosSlow(float x, float* s, float* c) {
     if (!isFinite(x)) {
         *s = *c = nanResult(x);
         return;
@@ -103,6 +110,39 @@ void sinCos(float x, float* s, float* c) {
     approximate(x, &sv, &cv);
     *s = finish(sv, x, true);
     *c = finish(cv, x, false);
+}
+
+bool decide(double v, float* out) { return roundIfSafe(v, (v < 0.0 ? -v : v) * kernel::kSinCosError, out); }
+
+}  // namespace
+
+float sin(float x) {
+    if (smallArgument(x)) {
+        double s, c;
+        kernel::sinCosSmall(x, &s, &c);
+        float out;
+        if (decide(s, &out)) return out;
+    }
+    return sinSlow(x);
+}
+
+float cos(float x) {
+    if (smallArgument(x)) {
+        double s, c;
+        kernel::sinCosSmall(x, &s, &c);
+        float out;
+        if (decide(c, &out)) return out;
+    }
+    return cosSlow(x);
+}
+
+void sinCos(float x, float* s, float* c) {
+    if (smallArgument(x)) {
+        double sv, cv;
+        kernel::sinCosSmall(x, &sv, &cv);
+        if (decide(sv, s) && decide(cv, c)) return;
+    }
+    sinCosSlow(x, s, c);
 }
 
 }  // namespace brimvale::math
