@@ -88,7 +88,7 @@ bench: deps
 
 # The float functions against MPFR: every float input of the one-argument
 # functions, every base of the sRGB powers, 10^9 random pairs for the powers
-# the models take from Curve and for atan2. Long (about 20 minutes on two
+# the models take from Curve and for atan2. Long (about 10 minutes on two
 # cores, half of it for sine and cosine); uses every core. Not part of make test.
 verify-math: deps
 	@scripts/install-deps.sh verify

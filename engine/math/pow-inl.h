@@ -17,7 +17,6 @@
 
 #include "engine/math/pow.h"
 #include "engine/math/exp-inl.h"
-#include "engine/math/pow_kernel.h"
 #include "engine/math/estimates.h"
 #include "engine/math/span_common-inl.h"
 #include "hwy/highway.h"
