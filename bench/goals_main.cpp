@@ -161,6 +161,18 @@ long allocationsPerRender() {
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
+// A row of brimvale against another command: measured() prints its figures
+// and verdict, or the row says which command failed.
+template <class Measured>
+void comparisonRow(const char* scenario, const char* goal, const char* rival, const Pair& pair, Measured measured) {
+    std::printf("| %s | %s | ", scenario, goal);
+    if (pair.ratio < 0) {
+        std::printf("not measured (brimvale %d, %s %d) | not measured |\n", pair.a.status, rival, pair.b.status);
+        return;
+    }
+    measured();
+}
+
 // What two threads can gain on this machine right now: the wall time of a
 // fixed amount of pure arithmetic on one thread over that on two. Below 2
 // when other processes hold the processors.
@@ -319,24 +331,16 @@ int main(int argc, char** argv) {
     std::printf(" |\n");
     scenarioRow("S3 Mineral, linear, scatter, float", ">= 50x literal", s3, s3l, 50.0);
     std::printf(" |\n");
-    if (png.ratio < 0) {
-        std::printf("| S4 end to end, 1920 x 1080 PNG | >= 3x faster than ImageMagick | not measured (brimvale %d, "
-                    "ImageMagick %d) | not measured |\n",
-                    png.a.status, png.b.status);
-    } else {
-        std::printf("| S4 end to end, 1920 x 1080 PNG | >= 3x faster than ImageMagick | brimvale %.0f ms, ImageMagick "
-                    "%.0f ms wall, medians of 5 pairs: ImageMagick takes %.2fx brimvale's time | %s |\n",
+    comparisonRow("S4 end to end, 1920 x 1080 PNG", ">= 3x faster than ImageMagick", "ImageMagick", png, [&] {
+        std::printf("brimvale %.0f ms, ImageMagick %.0f ms wall, medians of 5 pairs: ImageMagick takes %.2fx "
+                    "brimvale's time | %s |\n",
                     png.a.seconds * 1e3, png.b.seconds * 1e3, 1.0 / png.ratio, verdict(1.0 / png.ratio >= 3.0));
-    }
-    if (exr.ratio < 0) {
-        std::printf("| 3840 x 2160 float OpenEXR, zip | <= 1.2x oiiotool | not measured (brimvale %d, oiiotool %d) | "
-                    "not measured |\n",
-                    exr.a.status, exr.b.status);
-    } else {
-        std::printf("| 3840 x 2160 float OpenEXR, zip | <= 1.2x oiiotool writing a gradient frame | brimvale %.0f ms "
-                    "(render and linear encoding included), oiiotool %.0f ms wall, medians of 5 pairs: %.2fx | %s |\n",
+    });
+    comparisonRow("3840 x 2160 float OpenEXR, zip", "<= 1.2x oiiotool writing a gradient frame", "oiiotool", exr, [&] {
+        std::printf("brimvale %.0f ms (render and linear encoding included), oiiotool %.0f ms wall, medians of 5 "
+                    "pairs: %.2fx | %s |\n",
                     exr.a.seconds * 1e3, exr.b.seconds * 1e3, exr.ratio, verdict(exr.ratio <= 1.2));
-    }
+    });
     std::printf("| scaling, size | linear in pixels, 480 x 270 to 7680 x 4320 | one thread, CPU ns per pixel:");
     for (int i = 0; i < 5; ++i) std::printf(" %s %.2f%s", sizes[i], nsPerPixel[i], i < 4 ? "," : "");
     std::printf(" (largest / smallest %.2f) | %s |\n", hi / lo, verdict(hi / lo <= 1.25));

@@ -114,27 +114,23 @@ bool smallArgument(float x) {
 
 bool decide(double v, float* out) { return roundIfSafe(v, (v < 0.0 ? -v : v) * kernel::kSinCosError, out); }
 
+// The small-argument path of sin (wantSin) or cos, the slow path for the rest.
+template <bool wantSin>
+float sinOrCos(float x) {
+    if (smallArgument(x)) {
+        double s, c;
+        kernel::sinCosSmall(x, &s, &c);
+        float out;
+        if (decide(wantSin ? s : c, &out)) return out;
+    }
+    return wantSin ? sinSlow(x) : cosSlow(x);
+}
+
 }  // namespace
 
-float sin(float x) {
-    if (smallArgument(x)) {
-        double s, c;
-        kernel::sinCosSmall(x, &s, &c);
-        float out;
-        if (decide(s, &out)) return out;
-    }
-    return sinSlow(x);
-}
+float sin(float x) { return sinOrCos<true>(x); }
 
-float cos(float x) {
-    if (smallArgument(x)) {
-        double s, c;
-        kernel::sinCosSmall(x, &s, &c);
-        float out;
-        if (decide(c, &out)) return out;
-    }
-    return cosSlow(x);
-}
+float cos(float x) { return sinOrCos<false>(x); }
 
 void sinCos(float x, float* s, float* c) {
     if (smallArgument(x)) {
