@@ -1,7 +1,7 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
 .PHONY: all deps demo test build windows clean check fuzz bench verify-math \
-        test-release test-asan test-fuzz test-tsan
+        test-release test-asan test-fuzz test-tsan farm-demo
 
 FUZZ_SECONDS ?= 600
 FUZZERS = render_frame effect_main cli_values
@@ -38,6 +38,11 @@ demo: build windows
 	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
 	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
 	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
+
+# The Slurm example on a one-node cluster started for it (about half a
+# minute): the test of `make test`, keeping its frames and logs in out/farm.
+farm-demo: build
+	tests/farm/slurm-farm-test.sh $(BRIMVALE) examples/slurm/render-shot.sh --keep $(CURDIR)/out/farm
 
 # Every suite: the optimised build (with the Windows plug-in under Wine), the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, short
