@@ -29,6 +29,17 @@
 namespace brimvale::fast {
 namespace {
 
+// AddressSanitizer gives stack frames and allocations red zones on 32-byte
+// boundaries, so there the offsets cannot be chosen; the results are still
+// compared.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOffsetsChosen = false;
+#elif defined(__has_feature)
+constexpr bool kOffsetsChosen = !__has_feature(address_sanitizer);
+#else
+constexpr bool kOffsetsChosen = true;
+#endif
+
 constexpr std::int32_t kWidth = 263, kHeight = 3;  // a partial span at the end of each row
 
 template <class Pixel>
@@ -119,7 +130,9 @@ TEST_P(MisalignedStack, KernelsGiveTheSameResultsAtEveryStackOffset) {
         EXPECT_EQ(runs[slot].frames, expected) << "stack at " << runs[slot].stack % 64 << " mod 64";
         EXPECT_EQ(runs[slot].spanMismatches, 0) << "stack at " << runs[slot].stack % 64 << " mod 64";
     }
-    EXPECT_EQ(offsets.size(), 4u) << "the kernels ran at fewer than four stack offsets";
+    if (kOffsetsChosen) {
+        EXPECT_EQ(offsets.size(), 4u) << "the kernels ran at fewer than four stack offsets";
+    }
 }
 
 BRIMVALE_ON_EACH_KERNEL_TARGET(MisalignedStack);
