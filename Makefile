@@ -80,7 +80,7 @@ fuzz: deps
 # command-line renderer is built, the end-to-end and peak-memory rows; then the
 # Windows plug-in under Wine against the Linux one, both through EffectMain.
 BENCH_CLI ?= build/release/tools/brimvale
-WINE_PAIRS ?= 5
+WINE_PAIRS ?= 7
 bench: deps
 	@scripts/install-deps.sh bench
 	$(call preset,release)
