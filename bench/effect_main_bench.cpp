@@ -2,8 +2,10 @@
 // of the plug-in, with the stand-in host of tests/host: Brimvale.so in the
 // Linux build, Brimvale.aex in the Windows build (run under Wine). After one
 // warm-up render of each, the scenarios take turns for REPS rounds; prints one
-// line per scenario, "S1 MEDIAN_MS", the median wall time of its renders.
-// wine_pairs runs both builds in turn and compares them.
+// line per scenario, "S1 WALL_MS CPU_MS": the median of its renders' wall
+// time and the mean of the process's CPU time (every thread) during them (a
+// mean, as Wine counts CPU time in steps of 10 ms). wine_pairs runs both
+// builds in turn and compares them.
 //
 // Usage: effect_main_bench [REPS]
 #include <algorithm>
@@ -11,6 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <time.h>
+#endif
 
 #include "tests/host/test_host.h"
 
@@ -20,6 +28,26 @@ using namespace brimvale::testhost;
 namespace {
 
 constexpr int kWidth = 3840, kHeight = 2160;
+
+// CPU time of the whole process so far, in ms.
+double processCpuMs() {
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime); };
+    return (ticks(kernel) + ticks(user)) * 1e-4;  // 100 ns ticks
+#else
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#endif
+}
+
+// The wall and CPU time of one render, in ms.
+struct Timing {
+    double wall = -1.0;
+    double cpu = -1.0;
+};
 
 // The scenarios of bench/scenarios.h in the host's units (points in pixels,
 // sliders in percent, the angle in degrees), each at its pixel depth.
@@ -45,7 +73,7 @@ struct Job {
     const Scenario& scenario;
     Frame input, output;
     ParamSet params;
-    std::vector<double> ms;
+    std::vector<double> wall, cpu;
 
     Job(const Scenario& s, Frame in, Frame out) : scenario(s), input(std::move(in)), output(std::move(out)) {
         params = defaultParams(input.world);
@@ -64,14 +92,16 @@ struct Job {
         params[PARAM_SCATTER_SEED].u.fs_d.value = s.seed;
     }
 
-    // One render; its wall time in ms, or a negative value if it failed.
-    double render() {
+    // One render; negative times if it failed.
+    Timing render() {
         TestHost host;
         host.pixelFormat = scenario.format;
+        const double cpu0 = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
         const PF_Err err = host.call(PF_Cmd_RENDER, params.list(), &output.world);
         const auto end = std::chrono::steady_clock::now();
-        return err == PF_Err_NONE ? std::chrono::duration<double, std::milli>(end - start).count() : -1.0;
+        if (err != PF_Err_NONE) return {};
+        return {std::chrono::duration<double, std::milli>(end - start).count(), processCpuMs() - cpu0};
     }
 };
 
@@ -93,17 +123,30 @@ int main(int argc, char** argv) {
     jobs.push_back(makeJob<Pixel16>(kScenarios[1]));
     jobs.push_back(makeJob<PixelFloat>(kScenarios[2]));
     for (Job& job : jobs) {
-        if (job.render() < 0) {  // the warm-up: threads started, pages touched
+        if (job.render().wall < 0) {  // the warm-up: threads started, pages touched
             std::fprintf(stderr, "effect_main_bench: %s failed to render\n", job.scenario.name);
             return 1;
         }
     }
     for (int r = 0; r < reps; ++r) {
-        for (Job& job : jobs) job.ms.push_back(job.render());
+        for (Job& job : jobs) {
+            const Timing t = job.render();
+            if (t.wall < 0) {
+                std::fprintf(stderr, "effect_main_bench: %s failed to render\n", job.scenario.name);
+                return 1;
+            }
+            job.wall.push_back(t.wall);
+            job.cpu.push_back(t.cpu);
+        }
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     for (Job& job : jobs) {
-        std::sort(job.ms.begin(), job.ms.end());
-        std::printf("%s %.3f\n", job.scenario.name, job.ms[job.ms.size() / 2]);
+        double cpu = 0;
+        for (double ms : job.cpu) cpu += ms;
+        std::printf("%s %.3f %.3f\n", job.scenario.name, median(job.wall), cpu / static_cast<double>(job.cpu.size()));
     }
     return 0;
 }
