@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::cli {
 
