@@ -154,7 +154,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     static constexpr int kHalfOffsets[4] = {0, 2, 4, 6};
     for (std::int32_t y = 0; y < image.height; y += rows) {
         const std::int32_t end = std::min(image.height, y + rows);
-        fileRows(image, y, end, linear, strip.data());
+        fileRows(image, y, end, linear, strip.data(), threadCount(options));
         std::size_t pixel = 16;
         const int* offsets = kRgbaOffsets;
         if (options.half) {

@@ -78,7 +78,7 @@ bool writeRows(WriteTarget& target, const Image& image, const FileStamp& stamp, 
         if (first == 1) png_set_swap(png);  // the rows are native-endian; PNG is big-endian
     }
     for (std::int32_t y = 0; y < image.height; ++y) {
-        fileRows(image, y, y + 1, false, row);
+        fileRows(image, y, y + 1, false, row, 1);
         png_write_row(png, row);
         if ((y & 63) == 63) target.progress(y + 1);
     }
