@@ -60,11 +60,20 @@ void checkFiles(const RenderJob& job) {
     }
 }
 
-std::string stillHint(const RenderJob& job) {
-    // A pattern is read only in a sequence; say so when a still input names one.
-    if (!job.input.sequence && !job.sequence && hasFramePattern(job.input.image))
+// A pattern is read only in a sequence; say so when a still's input names one.
+std::string patternHint(const RenderOptions& options) {
+    if (!options.frames && options.input && hasFramePattern(*options.input))
         return " (frame patterns are read only with --frames)";
     return {};
+}
+
+template <class Read>
+auto withHint(const RenderOptions& options, Read&& read) {
+    try {
+        return read();
+    } catch (const UsageError& e) {
+        throw UsageError(e.what() + patternHint(options));
+    }
 }
 
 }  // namespace
@@ -82,7 +91,7 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
                 throw UsageError("\"" + path + "\" records no settings (only files this tool wrote do)");
             return parseRecord(stamp.settings, params, path);
         },
-        [](const std::string& path) { return imageSize(path); }};
+        [&options](const std::string& path) { return withHint(options, [&] { return imageSize(path); }); }};
     const RenderJob job = makeRenderJob(options, params, sources);
     checkFiles(job);
 
@@ -103,11 +112,9 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
             FrameStatus status(terminal, path);
             if (!job.input.fill && (frame == job.frames.first || job.input.sequence)) {
                 status.step("reading the input");
-                try {
+                withHint(options, [&] {
                     readImageInto(job.input.path(frame), input, job.input.encoding, job.file.threads);
-                } catch (const UsageError& e) {
-                    throw UsageError(e.what() + stillHint(job));
-                }
+                });
             }
             const std::vector<UserValue> values = job.valuesAt(frame);
             status.step("rendering");
