@@ -84,6 +84,10 @@ std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_vie
 void parseRange(std::string_view text, std::int64_t start, std::int64_t frames, std::int64_t* first,
                 std::int64_t* last);
 
+// The position of `text` among `words`, compared in any case. Throws
+// UsageError ("WHAT must be A or B, got ...") for anything else.
+std::size_t parseChoice(std::string_view text, const std::vector<std::string>& words, std::string_view what);
+
 // A number as listings show it: up to ten significant digits.
 std::string formatNumber(double v);
 

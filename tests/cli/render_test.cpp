@@ -8,7 +8,7 @@
 
 #include "cli_test_support.h"
 #include "engine/render_frame.h"
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::test {
 namespace {
