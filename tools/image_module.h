@@ -26,10 +26,12 @@ struct ReadRequest {
     int threads;          // the decoder's worker threads; 0: its own choice
 };
 
-// The size of a file's display window: the frame it stands for.
+// The size of a file's display window (the frame it stands for) and the
+// bits of its samples: 8, 16, or 32 for float and half float.
 struct ImageInfo {
     std::int64_t width = 0;
     std::int64_t height = 0;
+    int bits = 0;
 };
 
 }  // namespace brimvale::cli
@@ -51,4 +53,11 @@ inline constexpr const char* kBrimvaleReadInfo = "brimvale_read_info";
 using BrimvaleReadStamp = bool (*)(const char* path, brimvale::cli::FileStamp* out, char* error,
                                    std::size_t errorSize);
 inline constexpr const char* kBrimvaleReadStamp = "brimvale_read_stamp";
+
+// Decodes every pixel of the file, a strip at a time, keeping none: fails,
+// with the decoder's line alone in `error`, where any of its data is missing
+// or damaged.
+using BrimvaleDecodeFile = bool (*)(const char* path, brimvale::cli::ImageInfo* out, char* error,
+                                    std::size_t errorSize);
+inline constexpr const char* kBrimvaleDecodeFile = "brimvale_decode_file";
 }

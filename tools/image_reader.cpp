@@ -15,6 +15,7 @@ struct ImageModule {
     BrimvaleReadImage read;
     BrimvaleReadInfo info;
     BrimvaleReadStamp stamp;
+    BrimvaleDecodeFile decode;
 };
 
 // Loads the module once ($BRIMVALE_OIIO_MODULE, else the one built beside
@@ -34,8 +35,9 @@ const ImageModule& imageModule() {
         }
         ImageModule m{reinterpret_cast<BrimvaleReadImage>(dlsym(handle, kBrimvaleReadImage)),
                       reinterpret_cast<BrimvaleReadInfo>(dlsym(handle, kBrimvaleReadInfo)),
-                      reinterpret_cast<BrimvaleReadStamp>(dlsym(handle, kBrimvaleReadStamp))};
-        if (!m.read || !m.info || !m.stamp)
+                      reinterpret_cast<BrimvaleReadStamp>(dlsym(handle, kBrimvaleReadStamp)),
+                      reinterpret_cast<BrimvaleDecodeFile>(dlsym(handle, kBrimvaleDecodeFile))};
+        if (!m.read || !m.info || !m.stamp || !m.decode)
             throw UsageError("cannot load the image module" + which + ": \"" + path + "\" lacks its entry points");
         return m;
     }();
@@ -69,16 +71,26 @@ private:
     int saved_ = -1;
 };
 
-// Runs one entry point of the module quietly; its line becomes the error.
+// Runs one entry point of the module quietly and says whether it succeeded;
+// its line goes into `error`.
+template <class Call>
+bool runQuietly(Call&& call, char (&error)[1024]) {
+    QuietStderr quiet;
+    return call(error, sizeof error);
+}
+
+// The entry points whose line names the file themselves.
 template <class Call>
 void quietly(Call&& call) {
     char error[1024] = "";
-    bool ok = false;
-    {
-        QuietStderr quiet;
-        ok = call(error, sizeof error);
-    }
-    if (!ok) throw UsageError(error);
+    if (!runQuietly(call, error)) throw UsageError(error);
+}
+
+// The entry points whose line is the cause alone.
+template <class Call>
+void quietlyReading(const std::string& path, Call&& call) {
+    char error[1024] = "";
+    if (!runQuietly(call, error)) throw ReadError(path, error);
 }
 
 }  // namespace
@@ -103,8 +115,15 @@ Size imageSize(const std::string& path) {
 FileStamp readStamp(const std::string& path) {
     const ImageModule& module = imageModule();
     FileStamp stamp;
-    quietly([&](char* error, std::size_t size) { return module.stamp(path.c_str(), &stamp, error, size); });
+    quietlyReading(path, [&](char* error, std::size_t size) { return module.stamp(path.c_str(), &stamp, error, size); });
     return stamp;
+}
+
+ImageInfo decodeFile(const std::string& path) {
+    const ImageModule& module = imageModule();
+    ImageInfo info;
+    quietlyReading(path, [&](char* error, std::size_t size) { return module.decode(path.c_str(), &info, error, size); });
+    return info;
 }
 
 }  // namespace brimvale::cli

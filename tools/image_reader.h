@@ -18,8 +18,20 @@ void readImageInto(const std::string& path, Image& frame, InputEncoding encoding
 // The size of the frame a file stands for (its display window).
 Size imageSize(const std::string& path);
 
+// A file that would not read: what() names it (`cannot read "x.png": ...`),
+// `cause` is the decoder's line alone.
+struct ReadError : UsageError {
+    ReadError(const std::string& path, const std::string& why)
+        : UsageError("cannot read \"" + path + "\": " + why), cause(why) {}
+    std::string cause;
+};
+
 // The stamp a file written by the tool holds; empty strings when it holds
-// none. Throws UsageError when the file cannot be read.
+// none. Throws ReadError when the file does not open.
 FileStamp readStamp(const std::string& path);
+
+// Decodes every pixel of the file at `path` and says what it holds. Throws
+// ReadError when the file does not open or any of its data is missing or damaged.
+ImageInfo decodeFile(const std::string& path);
 
 }  // namespace brimvale::cli

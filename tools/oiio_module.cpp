@@ -248,17 +248,72 @@ bool readImage(const char* path, const ReadRequest& request, char* error, std::s
     return true;
 }
 
+int sampleBits(const ImageSpec& spec) {
+    if (spec.format.basetype == TypeDesc::UINT8) return 8;
+    if (spec.format.basetype == TypeDesc::UINT16) return 16;
+    return spec.format.is_floating_point() ? 32 : static_cast<int>(spec.format.size() * 8);
+}
+
 bool readInfo(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
     if (!in) return failWith(std::string("cannot read input image \"") + path + "\": " + OIIO::geterror(), error, errorSize);
     out->width = in->spec().full_width;
     out->height = in->spec().full_height;
+    out->bits = sampleBits(in->spec());
+    return true;
+}
+
+// The PNG reader stops after the image data: a file cut off in what follows
+// (its end chunk) decodes whole, so its last 12 bytes must be that chunk.
+bool endsWithPngEnd(const char* path) {
+    static const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    unsigned char last[12];
+    const bool read = std::fseek(f, -12, SEEK_END) == 0 && std::fread(last, 1, sizeof last, f) == sizeof last;
+    std::fclose(f);
+    return read && std::memcmp(last, kEnd, sizeof kEnd) == 0;
+}
+
+// Every sample of the first image in its own type, about 1 MiB of rows (or
+// a row of tiles) at a time, into a scratch strip: only the decoder's verdict counts.
+bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
+    auto in = openInput(path);
+    if (!in) return failWith(OIIO::geterror(), error, errorSize);
+    const ImageSpec& spec = in->spec();
+    out->width = spec.full_width;
+    out->height = spec.full_height;
+    out->bits = sampleBits(spec);
+    if (spec.depth > 1 || spec.width < 1 || spec.height < 1 || spec.width > kMaxFileSide || spec.height > kMaxFileSide ||
+        spec.nchannels < 1)
+        return failWith("its data is not one frame of 1 to " + std::to_string(kMaxFileSide) + " pixels a side", error,
+                        errorSize);
+    const std::size_t pixel = spec.pixel_bytes(true);
+    bool read = true;
+    if (spec.tile_width > 0) {
+        std::vector<unsigned char> strip(static_cast<std::size_t>(spec.width) * spec.tile_height * pixel);
+        for (int y = spec.y; read && y < spec.y + spec.height; y += spec.tile_height)
+            read = in->read_tiles(0, 0, spec.x, spec.x + spec.width, y, std::min(y + spec.tile_height, spec.y + spec.height),
+                                  spec.z, spec.z + 1, 0, spec.nchannels, TypeDesc::UNKNOWN, strip.data());
+    } else {
+        const std::size_t row = static_cast<std::size_t>(spec.width) * pixel;
+        const int rows = static_cast<int>(std::clamp<std::size_t>((1u << 20) / row, 1, 256));
+        std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * row);
+        for (int y = spec.y; read && y < spec.y + spec.height; y += rows)
+            read = in->read_scanlines(0, 0, y, std::min(y + rows, spec.y + spec.height), spec.z, 0, spec.nchannels,
+                                      TypeDesc::UNKNOWN, strip.data());
+    }
+    // As for inputs: a decoder that only warns about damaged data has failed.
+    const std::string why = in->geterror();
+    if (!read || !why.empty()) return failWith(why.empty() ? std::string("read error") : why, error, errorSize);
+    if (std::strcmp(in->format_name(), "png") == 0 && !endsWithPngEnd(path))
+        return failWith("the file ends before its IEND chunk", error, errorSize);
     return true;
 }
 
 bool readStamp(const char* path, FileStamp* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
-    if (!in) return failWith(std::string("cannot read \"") + path + "\": " + OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(OIIO::geterror(), error, errorSize);
     const ImageSpec& spec = in->spec();
     FileStamp stamp;
     stamp.software = spec.get_string_attribute("Software");
@@ -311,7 +366,17 @@ extern "C" __attribute__((visibility("default"))) bool brimvale_read_stamp(const
     }
 }
 
+extern "C" __attribute__((visibility("default"))) bool brimvale_decode_file(const char* path, ImageInfo* out,
+                                                                            char* error, std::size_t errorSize) {
+    try {
+        return decodeFile(path, out, error, errorSize);
+    } catch (const std::exception& e) {
+        return failWith(e.what(), error, errorSize);
+    }
+}
+
 // Checked at build time: the definitions match the types the tool looks up.
 static_assert(std::is_same_v<decltype(&brimvale_read_image), BrimvaleReadImage>);
 static_assert(std::is_same_v<decltype(&brimvale_read_info), BrimvaleReadInfo>);
 static_assert(std::is_same_v<decltype(&brimvale_read_stamp), BrimvaleReadStamp>);
+static_assert(std::is_same_v<decltype(&brimvale_decode_file), BrimvaleDecodeFile>);
