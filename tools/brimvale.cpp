@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
             threads;
         std::vector<std::string> sets, animates;
         bool half = false;
+        bool skipExisting = false;
     } v;
     text(render, "-o,--output", v.output,
          "output file: .png (depth 8, 16), .tif (8, 16, 32), .exr (32), named as it stands; with --frames "
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
                                     "TIFF: none, lzw, zip (default: zip)",
                                     "NAME");
     render->add_flag("--half", v.half, "EXR: 16-bit half float channels");
+    render->add_flag("--skip-existing", v.skipExisting,
+                     "leave alone each output file that is already complete: it decodes whole and records what this "
+                     "command would write for its frame (same settings, same tool and plug-in version); render the rest");
     CLI::Option* threads = text(render, "--threads", v.threads,
                                 "worker threads for rendering and writing, 1 to 1024 (default: one per processor, "
                                 "or $OMP_NUM_THREADS)",
@@ -285,6 +289,7 @@ int main(int argc, char** argv) {
             o.compression = given(compression, v.compression);
             o.half = v.half;
             o.threads = given(threads, v.threads);
+            o.skipExisting = v.skipExisting;
             runRender(o, path);
             return 0;
         }

@@ -3,14 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "atomic_write.h"
 #include "display.h"
+#include "existing_output.h"
 #include "frame_pattern.h"
 #include "image_reader.h"
 #include "plugin_host.h"
@@ -33,15 +37,27 @@ void drawProgress(std::int64_t done, std::int64_t total) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The files found under the output names, by frame; a frame absent has none.
+using FoundOutputs = std::map<std::int64_t, ExistingOutput>;
+
+bool keeps(const FoundOutputs& found, std::int64_t frame) {
+    const auto at = found.find(frame);
+    return at != found.end() && at->second.state == Existing::Complete;
+}
+
 // What only the files can tell, before any render: the output's folder takes
-// a file, every input frame of the range can be read, and no output would
+// a file, every input frame to render can be read, and no output would
 // replace an input (which it would then record as its own input).
-void checkFiles(const RenderJob& job) {
-    checkWritable(job.outputPath(job.frames.first));
+void checkFiles(const RenderJob& job, const FoundOutputs& found) {
+    std::int64_t firstRendered = job.frames.first;
+    while (firstRendered <= job.frames.last && keeps(found, firstRendered)) ++firstRendered;
+    if (firstRendered > job.frames.last) return;
+    checkWritable(job.outputPath(firstRendered));
     if (job.input.image.empty()) return;
     struct stat still{};
     const bool haveStill = !job.input.sequence && stat(job.input.image.c_str(), &still) == 0;
-    for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
+    for (std::int64_t frame = firstRendered; frame <= job.frames.last; ++frame) {
+        if (keeps(found, frame)) continue;
         const std::string input = job.input.path(frame);
         struct stat in{};
         if (job.input.sequence) {
@@ -58,6 +74,35 @@ void checkFiles(const RenderJob& job) {
             throw UsageError("cannot write \"" + output + "\": it is the input image \"" + input +
                              "\"; choose another output name");
     }
+}
+
+// What is already under the output names of the range (with --skip-existing;
+// without it nothing is looked at), by frame: only the frames that have a
+// file, so that a long range costs no memory. Each complete file, which is
+// left alone, gets its line on standard error, so that a farm's log shows
+// what a retry kept.
+FoundOutputs examineOutputs(const RenderJob& job, const std::vector<ParamInfo>& params, const std::string& software,
+                            bool terminal) {
+    FoundOutputs found;
+    if (!job.skipExisting) return found;
+    for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
+        const std::string path = job.outputPath(frame);
+        struct stat st{};
+        if (stat(path.c_str(), &st) != 0) continue;  // nothing there: rendered
+        ExistingOutput e;
+        {
+            FrameStatus status(terminal, path);
+            status.step("checking the file there");
+            e = examineOutput(path, stampOf(job, frame, params, software), job.size, job.depth);
+        }
+        if (e.state == Existing::Missing) continue;
+        found.emplace(frame, e);
+        if (e.state != Existing::Complete) continue;
+        if (job.sequence) std::fprintf(stderr, "frame %lld: %s kept (complete)\n", static_cast<long long>(frame), path.c_str());
+        else std::fprintf(stderr, "%s kept (complete)\n", path.c_str());
+        std::fflush(stderr);
+    }
+    return found;
 }
 
 // A pattern is read only in a sequence; say so when a still's input names one.
@@ -93,9 +138,15 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
         },
         [&options](const std::string& path) { return withHint(options, [&] { return imageSize(path); }); }};
     const RenderJob job = makeRenderJob(options, params, sources);
-    checkFiles(job);
+    const std::string software = softwareText(host.version());
+    const bool terminal = isatty(STDERR_FILENO);
+    const FoundOutputs found = examineOutputs(job, params, software, terminal);
+    checkFiles(job, found);
+    const std::int64_t toRender =
+        job.frames.last - job.frames.first + 1 -
+        std::count_if(found.begin(), found.end(), [](const auto& f) { return f.second.state == Existing::Complete; });
+    if (toRender == 0) return;
 
-    const FileStamp stampBase{softwareText(host.version()), {}};
     Image output = allocateImage(job.depth, job.size.width, job.size.height);
     Image input;
     if (job.input.fill) {
@@ -104,36 +155,40 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
         input = allocateImage(job.depth, job.size.width, job.size.height);
     }
 
-    const bool terminal = isatty(STDERR_FILENO);
+    std::int64_t rendered = 0;
+    bool inputRead = false;
     for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
+        if (keeps(found, frame)) continue;
+        const auto before = found.find(frame);  // a file to replace, if any
         const auto began = std::chrono::steady_clock::now();
         const std::string path = job.outputPath(frame);
         {
             FrameStatus status(terminal, path);
-            if (!job.input.fill && (frame == job.frames.first || job.input.sequence)) {
+            if (!job.input.fill && (!inputRead || job.input.sequence)) {
                 status.step("reading the input");
                 withHint(options, [&] {
                     readImageInto(job.input.path(frame), input, job.input.encoding, job.file.threads);
                 });
+                inputRead = true;
             }
-            const std::vector<UserValue> values = job.valuesAt(frame);
             status.step("rendering");
-            host.render(values, input, output);
-
-            FileStamp stamp = stampBase;
-            stamp.settings = recordText(params, recordOf(job, frame, values));
+            host.render(job.valuesAt(frame), input, output);
             status.step("writing");
             const double rows = output.height;
-            writeImage(path, output, job.file, stamp, [&](std::int32_t done) { status.share(done / rows); });
+            writeImage(path, output, job.file, stampOf(job, frame, params, software),
+                       [&](std::int32_t done) { status.share(done / rows); });
         }
 
+        ++rendered;
         if (terminal) {
-            if (job.frames.last > job.frames.first)
-                drawProgress(frame - job.frames.first + 1, job.frames.last - job.frames.first + 1);
+            if (toRender > 1) drawProgress(rendered, toRender);
         } else if (job.sequence) {
-            // A farm's log: one line per finished frame.
+            // A farm's log: one line per finished frame, and what it replaced.
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            std::fprintf(stderr, "frame %lld: %s (%.2f s)\n", static_cast<long long>(frame), path.c_str(), seconds);
+            const std::string replaced =
+                before != found.end() ? ", replaced a file that " + before->second.what : std::string();
+            std::fprintf(stderr, "frame %lld: %s (%.2f s)%s\n", static_cast<long long>(frame), path.c_str(), seconds,
+                         replaced.c_str());
             std::fflush(stderr);
         }
     }

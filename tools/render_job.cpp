@@ -102,6 +102,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
         for (char& c : job.file.compression) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     job.file.half = o.half;
+    job.skipExisting = o.skipExisting;
     if (o.fill) {
         std::array<std::uint8_t, 4> argb{};
         parseFill(*o.fill, argb.data());
@@ -189,6 +190,11 @@ RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vecto
     if (job.file.encoding != ColorEncoding::Default) r.colorEncoding = job.file.encoding;
     r.values = values;
     return r;
+}
+
+FileStamp stampOf(const RenderJob& job, std::int64_t frame, const std::vector<ParamInfo>& params,
+                  const std::string& software) {
+    return {software, recordText(params, recordOf(job, frame, job.valuesAt(frame)))};
 }
 
 }  // namespace brimvale::cli

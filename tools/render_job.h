@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_options.h"
+#include "file_stamp.h"
 #include "frame.h"
 #include "output_format.h"
 #include "settings_record.h"
@@ -40,6 +41,7 @@ struct RenderOptions {
     std::optional<std::string> compression;
     bool half = false;
     std::optional<std::string> threads;
+    bool skipExisting = false;
 };
 
 // The frames of a sequence, numbered start to start + count - 1, and the
@@ -80,6 +82,8 @@ struct RenderJob {
     InputLayer input;
     std::vector<UserValue> values;  // one per parameter, in order; animated ones are set per frame
     std::vector<Animation> animations;
+    // Leave alone each output that is already the complete file of its frame.
+    bool skipExisting = false;
 
     std::string outputPath(std::int64_t frame) const;
     // Every parameter's value at `frame`.
@@ -110,5 +114,11 @@ std::string pathFromCurrentFolder(const std::string& recorded, const std::string
 // What the file of `frame` records: size, depth, input, the options given
 // and `values`.
 RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values);
+
+// Everything the file of `frame` holds besides its pixels: `software` (the
+// tool's and plug-in's versions) and the record of that frame's values. The
+// writer stamps each file with it and --skip-existing compares files with it.
+FileStamp stampOf(const RenderJob& job, std::int64_t frame, const std::vector<ParamInfo>& params,
+                  const std::string& software);
 
 }  // namespace brimvale::cli

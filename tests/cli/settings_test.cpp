@@ -31,7 +31,8 @@ TEST(Help, RenderShowsDefaultsAndLimits) {
     const RunResult r = runTool({"render", "--help"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* text : {"each side 1 to 16384 pixels", "default: the --like file's, else the input's, else 1920x1080",
-                             "default: 32 for .exr, else 8", "loop.####.png", "--first-frame", "--like"})
+                             "default: 32 for .exr, else 8", "loop.####.png", "--first-frame", "--like",
+                             "--skip-existing"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
