@@ -6,10 +6,11 @@
 #  1. the 24-frame shot, split into tasks of 5 frames, comes out byte-identical
 #     to one brimvale run, with each task's log in its Slurm output file and
 #     sbatch --wait reporting success;
-#  2. a task cancelled after its first frame, then requeued, leaves no frame
-#     missing, partial or different, and (with the skip option) keeps the
-#     frames the cancelled attempt finished;
-#  3. (with the skip option) the finished shot submitted again renders nothing.
+#  2. a task cancelled after its first frame, then requeued (the example runs
+#     brimvale with --skip-existing), leaves no frame missing, partial or
+#     different, keeps the frames the cancelled attempt finished (same inode,
+#     same modification time) and says so in its log;
+#  3. the finished shot submitted again renders nothing.
 #
 #   slurm-farm-test.sh BRIMVALE EXAMPLE [--keep DIR]
 #
@@ -20,10 +21,6 @@
 set -euo pipefail
 # The daemons live in sbin, which an ordinary user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
-
-# Whether brimvale render has --skip-existing and this test checks that a
-# requeued task leaves the frames its first attempt finished alone.
-check_skip_existing=0
 
 usage() { echo "usage: $0 BRIMVALE EXAMPLE [--keep DIR]" >&2; exit 2; }
 (($# == 2 || $# == 4)) || usage
@@ -39,10 +36,6 @@ for tool in munged slurmctld slurmd sbatch scontrol squeue sinfo scancel; do
   command -v "$tool" >/dev/null ||
     skip "$tool is not installed (scripts/install-deps.sh test installs slurm-wlm and munge)"
 done
-if ((check_skip_existing == 0)) && "$brimvale" render --help 2>&1 | grep -q -- --skip-existing; then
-  echo "FAIL: brimvale render has --skip-existing: set check_skip_existing=1 in $0" >&2
-  exit 1
-fi
 
 # --- the cluster -------------------------------------------------------------
 # A short path: the munge socket's name must fit a Unix socket address.
@@ -200,7 +193,8 @@ shot=(--size 320x180 --input "$work/plates/plate.####.png"
   fail "cannot render the reference: $(tail -n 1 "$work/logs/reference.log")"
 say "rendered $frames input plates and the reference in one run"
 
-if ((check_skip_existing)); then unset SKIP_EXISTING; else export SKIP_EXISTING=''; fi
+# The example's default: brimvale renders with --skip-existing.
+unset SKIP_EXISTING
 
 submit() {  # submit the shot into folder $1 with its logs in logs/$1; more sbatch options follow
   local out=$1
@@ -328,13 +322,13 @@ for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; 
 
 # What the cancelled attempt left: frames identical to the reference, the
 # planted files untouched or rendered anew, nothing else.
-done_frames=() inode=()
+done_frames=() file_id=()  # file_id[f]: the inode and modification time of frame f
 for ((f = a; f <= b; f++)); do
   file=$work/retry/grad.$f.png
   [[ -e $file ]] || continue
   if same_as_reference retry "$f"; then
     done_frames+=("$f")
-    inode[f]=$(stat -c %i "$file")
+    file_id[f]=$(stat -c '%i %y' "$file")
   elif [[ $f == $((b - 1)) && $(cksum <"$file") == "$planted_other" ]] ||
        [[ $f == "$b" && $(cksum <"$file") == "$planted_truncated" ]]; then
     :
@@ -354,26 +348,23 @@ state=$(task_states "$job" | awk -v k="$k" '$1 == k { print $2, $3, $4 }')
 check_folder retry
 log=$work/logs/retry/shot-${job}_$k.log
 grep -q "^task $k: frames $a-$b on .*, attempt 2$" "$log" || fail "$log shows no second attempt"
-if ((check_skip_existing)); then
-  for f in "${done_frames[@]}"; do
-    [[ $(stat -c %i "$work/retry/grad.$f.png") == "${inode[f]}" ]] ||
-      fail "the requeued task rendered frame $f again, which the first attempt had finished"
-  done
-  kept="frames ${done_frames[*]} kept"
-else
-  kept="every frame rendered again (no skip option yet)"
-fi
-say "   requeued: COMPLETED on attempt 2, $kept, the planted frames replaced, all $frames frames byte-identical ($((SECONDS - t0)) s)"
+for f in "${done_frames[@]}"; do
+  [[ $(stat -c '%i %y' "$work/retry/grad.$f.png") == "${file_id[f]}" ]] ||
+    fail "the requeued task rendered frame $f again, which the first attempt had finished"
+  grep -Fqx "frame $f: $work/retry/grad.$f.png kept (complete)" "$log" ||
+    fail "$log does not say that frame $f was kept"
+done
+grep -q "^frame $b: .*, replaced a file that does not " "$log" ||
+  fail "$log does not say that the truncated frame $b was replaced"
+say "   requeued: COMPLETED on attempt 2, frames ${done_frames[*]} kept, the planted frames replaced, all $frames frames byte-identical ($((SECONDS - t0)) s)"
 
-if ((check_skip_existing)); then
-  # The whole shot submitted again over its finished frames renders nothing.
-  t0=$SECONDS
-  before=$(stat -c '%n %i' "$work"/farm/grad.*.png)
-  out=$(submit farm --wait --parsable) || fail "the second submission did not succeed: $out"
-  [[ $(stat -c '%n %i' "$work"/farm/grad.*.png) == "$before" ]] ||
-    fail "submitting the finished shot again rendered frames again"
-  say "3. the finished shot submitted again: every task COMPLETED, no frame rendered again ($((SECONDS - t0)) s)"
-fi
+# --- 3. the finished shot submitted again renders nothing -----------------------
+t0=$SECONDS
+before=$(stat -c '%n %i %y' "$work"/farm/grad.*.png)
+out=$(submit farm --wait --parsable) || fail "the second submission did not succeed: $out"
+[[ $(stat -c '%n %i %y' "$work"/farm/grad.*.png) == "$before" ]] ||
+  fail "submitting the finished shot again rendered frames again"
+say "3. the finished shot submitted again: every task COMPLETED, no frame rendered again ($((SECONDS - t0)) s)"
 
 if [[ -n $keep ]]; then
   say "frames: $work/farm/grad.####.png and $work/retry/grad.####.png; the one-run render: $work/reference; task logs: $work/logs"
