@@ -77,6 +77,11 @@ std::string freshDir(const std::string& name) {
     return dir;
 }
 
+std::vector<std::string> failedReadLeakEnv(const std::string& dir) {
+    std::ofstream(dir + "/leaks.supp") << "leak:ImageInput::geterror\n";
+    return {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir + "/leaks.supp"};
+}
+
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::vector<std::string> listDir(const std::string& dir) {

@@ -35,6 +35,11 @@ RunResult runCommand(const std::vector<std::string>& argv);
 // A fresh, empty folder for one test.
 std::string freshDir(const std::string& name);
 
+// OpenImageIO 2.4 leaks the text of a failed read's error (mended upstream):
+// the environment that tells a sanitizer build of the tool to expect it, with
+// its suppressions file written into `dir`.
+std::vector<std::string> failedReadLeakEnv(const std::string& dir);
+
 bool fileExists(const std::string& path);
 // Names in `dir`, hidden ones included.
 std::vector<std::string> listDir(const std::string& dir);

@@ -221,11 +221,7 @@ TEST(FileFailures, OneLineExitTwoNothingWritten) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(dir + "/truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    // OpenImageIO 2.4 leaks the text of a failed read's error (mended
-    // upstream); a sanitizer build of the tool is told to expect it.
-    const std::string suppressions = dir + "/leaks.supp";
-    std::ofstream(suppressions) << "leak:ImageInput::geterror\n";
-    const std::vector<std::string> env = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions};
+    const std::vector<std::string> env = failedReadLeakEnv(dir);
     const struct {
         const char* label;
         std::vector<std::string> args;

@@ -182,10 +182,8 @@ TEST(Damaged, ATruncatedJpegIsOneLineAndNoFile) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(dir + "/cut.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    // OpenImageIO 2.4 leaks the text of a failed read's error (see files_test.cpp).
-    std::ofstream(dir + "/leaks.supp") << "leak:ImageInput::geterror\n";
     RunSetup setup;
-    setup.env = {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir + "/leaks.supp"};
+    setup.env = failedReadLeakEnv(dir);
     const RunResult r = runTool({"render", "-o", dir + "/out.png", "--input", dir + "/cut.jpg"}, setup);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("cannot read input image \"" + dir + "/cut.jpg\": "), std::string::npos) << r.err;

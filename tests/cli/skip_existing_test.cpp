@@ -147,7 +147,7 @@ TEST(SkipExisting, KeepsExactlyTheCompleteFilesOfThisCommand) {
     for (int f = first; f < first + static_cast<int>(cases.size()); ++f)
         before[f] = fileId(dir + "/retry/f." + std::to_string(f) + ".png");
 
-    r = runTool(shot(dir + "/retry/f.####.png", {"--skip-existing"}));
+    r = runTool(shot(dir + "/retry/f.####.png", {"--skip-existing"}), failedReadLeakEnv(dir));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, std::string> lines = linesByFrame(r.err);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -195,7 +195,7 @@ TEST(SkipExisting, EveryFormatCountsACutFileAsIncomplete) {
         EXPECT_EQ(fileId(path), complete) << format[0];
         for (const std::size_t cut : {whole.size() / 2, whole.size() - 1}) {
             writeBytes(path, whole.substr(0, cut));
-            r = runTool(shot(dir + "/" + format[0], extra));
+            r = runTool(shot(dir + "/" + format[0], extra), failedReadLeakEnv(dir));
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_NE(r.err.find("replaced a file that "), std::string::npos) << format[0] << " cut at " << cut << ": "
                                                                               << r.err;
