@@ -27,9 +27,9 @@ bool fastPathApplies(const RenderSettings& s) {
     return true;
 }
 
-FramePlan makeFramePlan(const RenderSettings& settings) {
+FramePlan makeFramePlan(const RenderSettings& settings, float aspect) {
     FramePlan plan{};
-    plan.ramp = makeRampPlan(settings);
+    plan.ramp = makeRampPlan(settings, aspect);
     plan.model = effectiveModel(settings.model);
     switch (plan.model) {
         case GradientModel::Atmosphere:

@@ -31,6 +31,7 @@ struct FramePlan {
 // forms overflow); such frames take the literal path.
 bool fastPathApplies(const RenderSettings& settings);
 
-FramePlan makeFramePlan(const RenderSettings& settings);
+// `aspect` as for makeRampPlan.
+FramePlan makeFramePlan(const RenderSettings& settings, float aspect);
 
 }  // namespace brimvale::fast

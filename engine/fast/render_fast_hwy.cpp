@@ -14,14 +14,17 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-void Render8(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<Pixel8>(in, out, plan);
+void Render8(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+             RowRange rows) {
+    renderRowsPlanned<Pixel8>(in, out, plan, frame, rows.first, rows.end);
 }
-void Render16(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<Pixel16>(in, out, plan);
+void Render16(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+              RowRange rows) {
+    renderRowsPlanned<Pixel16>(in, out, plan, frame, rows.first, rows.end);
 }
-void RenderFloat(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<PixelFloat>(in, out, plan);
+void RenderFloat(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                 RowRange rows) {
+    renderRowsPlanned<PixelFloat>(in, out, plan, frame, rows.first, rows.end);
 }
 void NoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) { noiseSpan(x, y, z, out, n); }
 void ScatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out, std::size_t n) {
@@ -43,14 +46,17 @@ HWY_EXPORT(ScatterSpan);
 HWY_EXPORT(PowSpan);
 HWY_EXPORT(TargetName);
 
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel8) {
-    HWY_DYNAMIC_DISPATCH(Render8)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel8) {
+    HWY_DYNAMIC_DISPATCH(Render8)(in, out, plan, frame, rows);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel16) {
-    HWY_DYNAMIC_DISPATCH(Render16)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel16) {
+    HWY_DYNAMIC_DISPATCH(Render16)(in, out, plan, frame, rows);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, PixelFloat) {
-    HWY_DYNAMIC_DISPATCH(RenderFloat)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, PixelFloat) {
+    HWY_DYNAMIC_DISPATCH(RenderFloat)(in, out, plan, frame, rows);
 }
 void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
     HWY_DYNAMIC_DISPATCH(NoiseSpan)(x, y, z, out, n);

@@ -9,14 +9,17 @@
 
 namespace brimvale::fast {
 
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel8) {
-    portable::renderFramePlanned<Pixel8>(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel8) {
+    portable::renderRowsPlanned<Pixel8>(in, out, plan, frame, rows.first, rows.end);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel16) {
-    portable::renderFramePlanned<Pixel16>(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel16) {
+    portable::renderRowsPlanned<Pixel16>(in, out, plan, frame, rows.first, rows.end);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, PixelFloat) {
-    portable::renderFramePlanned<PixelFloat>(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, PixelFloat) {
+    portable::renderRowsPlanned<PixelFloat>(in, out, plan, frame, rows.first, rows.end);
 }
 void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
     portable::noiseSpan(x, y, z, out, n);
