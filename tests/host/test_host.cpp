@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "host_sim/iteration_pool.h"
 #include "host_sim/poison.h"
 
 namespace brimvale::testhost {
@@ -23,6 +24,7 @@ namespace {
 // Suite functions carry no context: they serve the host most recently
 // created on the calling thread.
 thread_local TestHost* current = nullptr;
+std::atomic<int> offThreadAborts{0};
 
 template <class Fn>
 Fn symbol(void* library, const char* name) {
@@ -63,6 +65,14 @@ struct Callbacks {
         } else if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) {
             mode = host.worldSuite;
             offered = &host.worldSuite_;
+        } else if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion1) {
+            static const PF_Iterate8Suite1 iterate = hostsim::iterateSuite<PF_Iterate8Suite1>();
+            mode = host.iterateSuite;
+            offered = &iterate;
+        } else if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion2) {
+            static const PF_Iterate8Suite2 iterate = hostsim::iterateSuite<PF_Iterate8Suite2>();
+            mode = host.iterateSuite;
+            offered = &iterate;
         } else {
             return hostsim::kSuiteNotFound;
         }
@@ -82,6 +92,16 @@ struct Callbacks {
     static A_char* strcpy(A_char* dest, const A_char* src) {
         ++current->strcpyCalls;
         return hostsim::ansiStrcpy(dest, src);
+    }
+
+    static PF_Err abort(PF_ProgPtr /*effect_ref*/) {
+        TestHost* host = current;
+        if (host == nullptr) {
+            ++offThreadAborts;
+            return PF_Err_NONE;
+        }
+        ++host->abortCalls;
+        return host->userStopped ? PF_Interrupt_CANCEL : PF_Err_NONE;
     }
 
     // The test chooses the format, whatever the world.
@@ -106,7 +126,8 @@ std::vector<std::uint8_t> piplBytes() {
 constexpr A_long kApplicationId = 0x46584354;  // 'FXCT', the compositing host
 
 TestHost::TestHost()
-    : records_({&Callbacks::acquireSuite, &Callbacks::releaseSuite, &Callbacks::strcpy, &hostsim::recordAddParam},
+    : records_({&Callbacks::acquireSuite, &Callbacks::releaseSuite, &Callbacks::strcpy, &hostsim::recordAddParam,
+                &Callbacks::abort},
                hostsim::effectRefOf(recorder), kApplicationId),
       ansiSuite_(hostsim::ansiSuite()),
       worldSuite_(hostsim::worldSuite(&Callbacks::getPixelFormat)),
@@ -121,8 +142,12 @@ TestHost::TestHost()
 TestHost::~TestHost() { current = previous_; }
 
 PF_Err TestHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
-    return plugin().effectMain(cmd, &in, &out, params, output, nullptr);
+    if (cmd == PF_Cmd_RENDER && output != nullptr)
+        hostsim::describeLayer(in, layer ? *layer : hostsim::LayerDescription{output->width, output->height});
+    return (entry != nullptr ? entry : plugin().effectMain)(cmd, &in, &out, params, output, nullptr);
 }
+
+int abortCallsOffThread() { return offThreadAborts.load(); }
 
 PixelBuffer Frame::view() const {
     return {world.data, world.rowbytes, world.width, world.height};

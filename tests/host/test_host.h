@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +52,17 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
+    // A render also describes the layer in PF_InData: `layer`, or by default
+    // a layer of the output's size at full resolution with square pixels.
     PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr);
 
     // Switches.
     SuiteMode ansiSuite = SuiteMode::Available;
     SuiteMode worldSuite = SuiteMode::Available;
+    SuiteMode iterateSuite = SuiteMode::Available;  // versions 1 and 2, on the shared pool
+    std::optional<hostsim::LayerDescription> layer;
+    std::atomic<bool> userStopped{false};  // abort answers PF_Interrupt_CANCEL from then on
+    EffectMainFn entry = nullptr;          // another copy of EffectMain; null: plugin()'s
     PF_PixelFormat pixelFormat = PF_PixelFormat_ARGB32;
     int failAddParamAt = 0;  // the n-th add_param call (from 1) fails; 0: none
     PF_Err addParamError = PF_Err_OUT_OF_MEMORY;
@@ -68,6 +76,7 @@ public:
     std::map<std::string, int> acquired;  // "name/version" -> count
     std::map<std::string, int> released;
     const PF_EffectWorld* pixelFormatWorld = nullptr;
+    std::atomic<int> abortCalls{0};
 
 private:
     friend struct Callbacks;
@@ -81,6 +90,10 @@ public:
     PF_InData& in = records_.in;
     PF_OutData& out = records_.out;
 };
+
+// Calls of abort on a thread with no host of its own (not the thread the
+// host called the effect on), in the whole process.
+int abortCallsOffThread();
 
 // A frame buffer with its storage; rows may be padded. The world's members
 // other than data, rowbytes, width and height are poisoned.
