@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     CLI::App* render = app.add_subcommand("render", "render frames to image files");
 
     struct {
-        std::string output, like, size, depth, input, fill, frames, firstFrame, range, encoding, compression;
+        std::string output, like, size, depth, input, fill, frames, firstFrame, range, encoding, compression,
+            pixelAspect;
         std::vector<std::string> sets, animates;
         bool half = false;
     } v;
@@ -163,6 +164,11 @@ int main(int argc, char** argv) {
                                     "TIFF: none, lzw, zip (default: zip)",
                                     "NAME");
     render->add_flag("--half", v.half, "EXR: 16-bit half float channels");
+    CLI::Option* pixelAspect = text(render, "--pixel-aspect", v.pixelAspect,
+                                    "the layer's pixel aspect ratio, a pixel's width over its height, such as 2 "
+                                    "(anamorphic) or 10/11; the frame is rendered as it is displayed "
+                                    "stretched by it (default: 1)",
+                                    "RATIO");
 
     const std::string command = commandWord(argc, argv);
     if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
@@ -211,6 +217,7 @@ int main(int argc, char** argv) {
             o.range = given(range, v.range);
             o.colorEncoding = given(encoding, v.encoding);
             o.compression = given(compression, v.compression);
+            o.pixelAspect = given(pixelAspect, v.pixelAspect);
             o.half = v.half;
             runRender(o, path);
             return 0;

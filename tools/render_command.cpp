@@ -116,6 +116,7 @@ void runRender(const RenderOptions& o, const std::string& pluginPath) {
     if (o.colorEncoding) fileOptions.encoding = parseEncoding(*o.colorEncoding);
     if (o.compression) fileOptions.compression = *o.compression;
     fileOptions.half = o.half;
+    const Ratio pixelAspect = o.pixelAspect ? parsePixelAspect(*o.pixelAspect) : Ratio{};
 
     PluginHost host(pluginPath);
     const std::vector<ParamInfo>& params = host.params();
@@ -212,7 +213,7 @@ void runRender(const RenderOptions& o, const std::string& pluginPath) {
         // without its last frame repeating the first.
         for (const Animation& a : animations)
             values[a.param->position - 1] = interpolate(a.from, a.to, frame - start, frames);
-        host.render(values, inputImage, output);
+        host.render(values, inputImage, output, pixelAspect);
 
         RenderRecord record{*size, depth, fill ? std::string() : inputPath(frame), fill, std::nullopt, values};
         if (sequence) record.frame = frame;

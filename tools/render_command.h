@@ -23,6 +23,7 @@ struct RenderOptions {
     std::optional<std::string> range;
     std::optional<std::string> colorEncoding;
     std::optional<std::string> compression;
+    std::optional<std::string> pixelAspect;
     bool half = false;
 };
 
