@@ -1,7 +1,8 @@
 // Several threads issue RENDER through EffectMain at once, as a host with
 // threaded rendering does, on distinct buffers with different settings and
-// pixel depths; each render runs its own OpenMP team. Every result must equal
-// the same render done alone. `make test` runs this under ThreadSanitizer.
+// pixel depths; the rows of all of them share the stand-in host's iteration
+// threads. Every result must equal the same render done alone. `make test`
+// runs this under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <thread>

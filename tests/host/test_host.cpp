@@ -10,7 +10,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <tlhelp32.h>
 #else
+#include <dirent.h>
 #include <dlfcn.h>
 #endif
 
@@ -148,6 +150,56 @@ PF_Err TestHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
 }
 
 int abortCallsOffThread() { return offThreadAborts.load(); }
+
+HostThread::HostThread() : thread_([this] { loop(); }) {}
+
+HostThread::~HostThread() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        end_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void HostThread::run(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = std::move(job);
+    pending_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !pending_; });
+}
+
+void HostThread::loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return pending_ || end_; });
+        if (!pending_) return;
+        job_();
+        pending_ = false;
+        changed_.notify_all();
+    }
+}
+
+int processThreads() {
+    int count = 0;
+#if defined(_WIN32)
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == self;
+    CloseHandle(snapshot);
+#else
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (const dirent* e = readdir(tasks)) count += e->d_name[0] != '.';
+    closedir(tasks);
+#endif
+    return count;
+}
 
 PixelBuffer Frame::view() const {
     return {world.data, world.rowbytes, world.width, world.height};

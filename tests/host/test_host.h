@@ -6,11 +6,14 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/pixel_buffer.h"
@@ -90,6 +93,31 @@ public:
     PF_InData& in = records_.in;
     PF_OutData& out = records_.out;
 };
+
+// A host thread that stays alive between the jobs it is handed, as a host's
+// render threads do; it ends with the object.
+class HostThread {
+public:
+    HostThread();
+    ~HostThread();
+    HostThread(const HostThread&) = delete;
+    HostThread& operator=(const HostThread&) = delete;
+    // Runs `job` on the thread and waits for it to finish.
+    void run(std::function<void()> job);
+
+private:
+    void loop();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool pending_ = false;
+    bool end_ = false;
+    std::thread thread_;
+};
+
+// Threads of this process now (Linux: /proc/self/task; Windows: a toolhelp
+// snapshot).
+int processThreads();
 
 // Calls of abort on a thread with no host of its own (not the thread the
 // host called the effect on), in the whole process.
