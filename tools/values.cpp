@@ -320,6 +320,7 @@ Ratio parsePixelAspect(std::string_view text) {
             for (const char c : digits)
                 if (c < '0' || c > '9') throw bad();
         std::int64_t fraction = 0;
+        r.num = 0;
         if (!whole.empty() && !parseInteger(whole, &r.num)) throw bad();
         if (!decimals.empty() && !parseInteger(decimals, &fraction)) throw bad();
         for (std::size_t i = 0; i < decimals.size(); ++i) r.den *= 10;
