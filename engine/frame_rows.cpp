@@ -9,12 +9,6 @@ namespace brimvale {
 
 namespace {
 
-bool finite(float v) { return v - v == 0.0f; }
-
-bool mappingIsFinite(const LayerMapping& m) {
-    return finite(m.originX) && finite(m.originY) && finite(m.invWidth) && finite(m.invHeight) && finite(m.aspect);
-}
-
 // The per-pixel path: every pixel computed as the models are written.
 template <class Pixel>
 void literalRows(const FrameJob& job, std::int32_t first, std::int32_t end) {
@@ -57,7 +51,7 @@ FrameJob prepareFrame(PixelDepth depth, const PixelBuffer& input, const PixelBuf
     job.geometry = frameGeometry(input, output, mapping);
     // Settings or a mapping outside the domain the fast kernels handle
     // exactly take the literal path.
-    job.fast = fast::fastPathApplies(settings) && mappingIsFinite(mapping);
+    job.fast = fast::fastPathApplies(settings, mapping);
     if (job.fast) job.plan = fast::makeFramePlan(settings, mapping.aspect);
     return job;
 }

@@ -285,4 +285,15 @@ ParamSet defaultParams(const PF_EffectWorld& input) {
     return set;
 }
 
+PF_Err renderSmallFrame(EffectMainFn entry) {
+    TestHost host;
+    host.entry = entry;
+    const Frame input = makeFrame<Pixel8>(256, 64, 0, 1);
+    Frame output = makeFrame<Pixel8>(256, 64, 0, 2);
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    params[PARAM_SCATTER].u.fs_d.value = 50.0;
+    return host.call(PF_Cmd_RENDER, params.list(), &output.world);
+}
+
 }  // namespace brimvale::testhost

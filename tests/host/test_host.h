@@ -151,6 +151,10 @@ struct ParamSet {
 // delivers them: points in 16.16 pixels, sliders in their own units.
 ParamSet defaultParams(const PF_EffectWorld& input);
 
+// A 256 x 64 8-bit render with Scatter on, through another copy of
+// EffectMain (one a test loaded itself), on a host of the calling thread.
+PF_Err renderSmallFrame(EffectMainFn entry);
+
 constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
 
 }  // namespace brimvale::testhost

@@ -12,17 +12,6 @@
 namespace brimvale::testhost {
 namespace {
 
-PF_Err renderOnce(EffectMainFn entry) {
-    TestHost host;
-    host.entry = entry;
-    const Frame input = makeFrame<Pixel8>(256, 64, 0, 1);
-    Frame output = makeFrame<Pixel8>(256, 64, 0, 2);
-    ParamSet p = defaultParams(output.world);
-    p[PARAM_INPUT].u.ld = input.world;
-    p[PARAM_SCATTER].u.fs_d.value = 50.0;
-    return host.call(PF_Cmd_RENDER, p.list(), &output.world);
-}
-
 TEST(Unload, HundredCyclesKeepTheThreadCountAndTheLibraryMapped) {
     HostThread second;
     int threadsAfterFirst = 0;
@@ -37,9 +26,9 @@ TEST(Unload, HundredCyclesKeepTheThreadCountAndTheLibraryMapped) {
             host.entry = entry;
             ASSERT_EQ(host.call(PF_Cmd_GLOBAL_SETUP), PF_Err_NONE);
         }
-        ASSERT_EQ(renderOnce(entry), PF_Err_NONE) << "cycle " << cycle;
+        ASSERT_EQ(renderSmallFrame(entry), PF_Err_NONE) << "cycle " << cycle;
         PF_Err onSecond = -1;
-        second.run([&] { onSecond = renderOnce(entry); });
+        second.run([&] { onSecond = renderSmallFrame(entry); });
         ASSERT_EQ(onSecond, PF_Err_NONE) << "cycle " << cycle;
         ASSERT_EQ(dlclose(library), 0);
 

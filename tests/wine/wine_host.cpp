@@ -230,17 +230,6 @@ DWORD lowestFreeTlsIndex() {
     return index;
 }
 
-PF_Err renderWith(EffectMainFn entry) {
-    TestHost host;
-    host.entry = entry;
-    const Frame input = makeFrame<Pixel8>(256, 64, 0, 1);
-    Frame output = makeFrame<Pixel8>(256, 64, 0, 2);
-    ParamSet params = defaultParams(output.world);
-    params[PARAM_INPUT].u.ld = input.world;
-    params[PARAM_SCATTER].u.fs_d.value = 50;
-    return host.call(PF_Cmd_RENDER, params.list(), &output.world);
-}
-
 // The host's way with effects, without pause: load, global set-up, a render
 // on this thread and one on a render thread that lives on, unload. After the
 // first cycle the thread count and the lowest free TLS index stay put.
@@ -256,9 +245,9 @@ int unloadCheck(int cycles) {
         TestHost setup;
         setup.entry = entry;
         check(setup.call(PF_Cmd_GLOBAL_SETUP) == PF_Err_NONE, "GLOBAL_SETUP");
-        check(renderWith(entry) == PF_Err_NONE, "RENDER on the calling thread");
+        check(renderSmallFrame(entry) == PF_Err_NONE, "RENDER on the calling thread");
         PF_Err onSecond = -1;
-        second.run([&] { onSecond = renderWith(entry); });
+        second.run([&] { onSecond = renderSmallFrame(entry); });
         check(onSecond == PF_Err_NONE, "RENDER on the second host thread");
         check(FreeLibrary(module) != 0, "FreeLibrary");
         const int threads = processThreads();
