@@ -17,10 +17,11 @@ using Clock = std::chrono::steady_clock;
 // evenly over the host's threads.
 constexpr std::int64_t kBlockPixels = 16384;
 // A batch is timed to end this soon after it starts, so that a cancelled
-// render stops within about that time (and the first batch is small enough
-// for any frame).
+// render stops within about that time. The first, untimed, is four blocks:
+// short even on a slow build or a busy machine, and the growth to the
+// target takes a few batches.
 constexpr double kBatchSeconds = 0.02;
-constexpr std::int64_t kFirstBatchPixels = 1 << 18;
+constexpr std::int64_t kFirstBatchPixels = 4 * kBlockPixels;
 
 struct Batch {
     const FrameJob* job;

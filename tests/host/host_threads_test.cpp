@@ -3,12 +3,12 @@
 // iteration suite at all), a stop answered promptly with no block left
 // running, and no host thread that rendered left with threads of its own.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,17 +94,31 @@ TEST(Stop, BeforeTheFirstRowWritesNothing) {
     EXPECT_TRUE(output.sameBytes(untouched));
 }
 
+// Pages straight from the kernel: only those a render writes are ever
+// touched (and a sanitizer's allocator takes seconds over a gigabyte).
+struct MappedPages {
+    explicit MappedPages(std::size_t size)
+        : bytes(size), data(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                                 -1, 0)) {}
+    ~MappedPages() {
+        if (data != MAP_FAILED) munmap(data, bytes);
+    }
+    MappedPages(const MappedPages&) = delete;
+    MappedPages& operator=(const MappedPages&) = delete;
+    std::size_t bytes;
+    void* data;
+};
+
 class StopLargeFrame : public testing::TestWithParam<SuiteMode> {};
 
-// 16384 x 16384 at 8 bits over a one-pixel input; the output's gigabyte is
-// never zero-filled, so only the rows rendered are ever touched. The stop
-// comes 150 ms in; the render must return within 100 ms of it, and the
-// next render must be whole.
+// 16384 x 16384 at 8 bits over a one-pixel input. The stop comes 150 ms
+// in; the render must return within 100 ms of it, and the next render must
+// be whole.
 TEST_P(StopLargeFrame, ReturnsWithin100MsAndTheNextRenderIsRight) {
     constexpr A_long kSide = 16384;
-    const std::size_t bytes = std::size_t{kSide} * kSide * sizeof(Pixel8);
-    const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[bytes]);
-    PF_EffectWorld output = hostsim::layerWorld(storage.get(), kSide * 4, kSide, kSide);
+    const MappedPages storage(std::size_t{kSide} * kSide * sizeof(Pixel8));
+    ASSERT_NE(storage.data, MAP_FAILED);
+    PF_EffectWorld output = hostsim::layerWorld(storage.data, kSide * 4, kSide, kSide);
     const Frame input = makeFrame<Pixel8>(1, 1, 0, 3);
 
     TestHost host;
