@@ -77,13 +77,18 @@ fuzz: deps
 # The performance goals: every benchmark case of bench/ in one run (a few
 # minutes: the literal renderer takes seconds per 4K frame), then the table of
 # goals with the measured ratios, the memcpy floor, ImageMagick and, when the
-# command-line renderer is built, the end-to-end and peak-memory rows.
+# command-line renderer is built, the end-to-end and peak-memory rows; then the
+# Windows plug-in under Wine against the Linux one, both through EffectMain.
 BENCH_CLI ?= build/release/tools/brimvale
+WINE_PAIRS ?= 7
 bench: deps
 	@scripts/install-deps.sh bench
 	$(call preset,release)
+	$(call preset,mingw) -j2
 	@grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /Machine: /'
 	build/release/bench/bench_goals $(if $(wildcard $(BENCH_CLI)),--cli $(BENCH_CLI))
+	build/release/bench/wine_pairs $(WINE_PAIRS) build/release/bench/effect_main_bench \
+	  "tests/wine/run-wine.sh build/release/tests/wine/prefix build/mingw/bench/effect_main_bench.exe"
 	build/release/bench/math_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # Eight host threads rendering frames at once, with the host's iteration

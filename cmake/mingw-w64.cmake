@@ -20,3 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# 64-bit Windows keeps the stack aligned to 16 bytes only, and GCC does not
+# realign a frame there for wider vectors: a 32 or 64-byte register spilled
+# or an aligned array on the stack may sit 16 bytes off, where an aligned
+# vector move faults. The assembler writes every aligned vector move as its
+# unaligned form, which is as fast on aligned data; the other vector
+# instructions take unaligned memory operands anyway. (A test runs the
+# kernels at every 16-byte stack offset, and another checks the plug-in's
+# code for aligned wide moves: tests/fast, tests/wine.)
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")

@@ -1,9 +1,9 @@
 // valueNoise's blend of one cell, written once for floats and for the vector
-// kernels. Included inside a namespace by each user: noise.cpp and the
-// portable kernels for floats, the Highway kernels once per instruction set
-// (hence Highway's per-target guard instead of #pragma once), where the
-// vectors' operators are those of the target. Never include it from a header
-// that the Highway kernels include before hwy/foreach_target.h.
+// kernels. Included inside a namespace by each user: noise.cpp for floats,
+// the span kernels once per instruction set (hence Highway's per-target guard
+// instead of #pragma once), where the vectors' operators are those of the
+// target. Never include it from a header that the kernels include before
+// hwy/foreach_target.h.
 #if defined(BRIMVALE_ENGINE_CELL_BLEND_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_ENGINE_CELL_BLEND_INL_H_
 #undef BRIMVALE_ENGINE_CELL_BLEND_INL_H_

@@ -4,14 +4,17 @@
 #   build  compiler, CMake, Ninja, OpenMP, the libraries the project links
 #          (OpenImageIO, libpng, libtiff, OpenEXR),
 #          oiiotool and a font for the demo's contact sheet
-#   test   GoogleTest, the sanitizer runtimes and clang, MinGW-w64 and Wine
+#   test   GoogleTest (with its sources, built for the Windows tests), the
+#          sanitizer runtimes and clang, Wine, and the readers the files are
+#          checked with: ImageMagick (with its OpenEXR coder), vips and ffmpeg
+#          (oiiotool comes with build)
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 #   verify MPFR, the reference of make verify-math
 set -euo pipefail
 
 declare -A groups=(
   [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev libpng-dev libtiff-dev libopenexr-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
-  [test]="libgtest-dev libgmock-dev clang libclang-rt-14-dev libomp-14-dev wine wine64"
+  [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
 )

@@ -10,7 +10,7 @@
 
 #include "host/effect_api.h"
 #include "host_sim/host_records.h"
-#include "image_io.h"
+#include "frame.h"
 #include "values.h"
 
 namespace brimvale::cli {

@@ -192,6 +192,15 @@ UserValue parseSlider(const ParamInfo& param, std::string_view text) {
 
 }  // namespace
 
+std::size_t parseChoice(std::string_view text, const std::vector<std::string>& words, std::string_view what) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (equalNoCase(trim(text), words[i])) return i;
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    throw UsageError(std::string(what) + " must be " + list + ", got " + quoted(text));
+}
+
 std::string formatNumber(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.10g", v);

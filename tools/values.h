@@ -92,6 +92,10 @@ struct Ratio {
 };
 Ratio parsePixelAspect(std::string_view text);
 
+// The position of `text` among `words`, compared in any case. Throws
+// UsageError ("WHAT must be A or B, got ...") for anything else.
+std::size_t parseChoice(std::string_view text, const std::vector<std::string>& words, std::string_view what);
+
 // A number as listings show it: up to ten significant digits.
 std::string formatNumber(double v);
 

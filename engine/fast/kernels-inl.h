@@ -1,6 +1,6 @@
 // Every span kernel, in the order they build on each other, for one
-// instruction set (or the portable build). The pieces mirror engine/: noise,
-// colour, one file per model, the ramp, compositing and the frame loop.
+// instruction set. The pieces mirror engine/: noise, colour, one file per
+// model, the ramp, compositing and the frame loop.
 //
 // The span arrays are written for the first n elements and read for the same
 // n; GCC cannot follow that through the calls and warns.
@@ -10,13 +10,8 @@
 #endif
 
 #include "engine/fast/span_arrays-inl.h"
-#if BRIMVALE_KERNELS_HWY
-#include "engine/fast/cells_hwy-inl.h"
-#include "engine/fast/math_hwy-inl.h"
-#else
-#include "engine/fast/cells_portable-inl.h"
-#include "engine/fast/math_portable-inl.h"
-#endif
+#include "engine/fast/cells-inl.h"
+#include "engine/fast/math-inl.h"
 #include "engine/fast/noise_span-inl.h"
 #include "engine/fast/color_span-inl.h"
 #include "engine/fast/atmosphere_span-inl.h"

@@ -1,6 +1,6 @@
 // valueNoise and scatterNoise over a span of points, bit for bit: the cells a
 // span touches are hashed once per seed field instead of once per lookup.
-// Needs prepareCells and blendCells (cells_hwy-inl.h or cells_portable-inl.h).
+// Needs prepareCells and blendCells (cells-inl.h) and sinSpan (math-inl.h).
 #if defined(BRIMVALE_FAST_NOISE_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_NOISE_SPAN_INL_H_
 #undef BRIMVALE_FAST_NOISE_SPAN_INL_H_

@@ -1,14 +1,12 @@
-// Entry points of the fast kernels, built per instruction set where Highway
-// is available and chosen at run time.
+// Entry points of the fast kernels, built per instruction set and chosen at
+// run time.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/fast/frame_plan.h"
 #include "engine/frame_geometry.h"
-#include "engine/noise.h"
 #include "engine/pixel_buffer.h"
 
 namespace brimvale::fast {
@@ -25,21 +23,11 @@ void renderPlanned(const PixelBuffer& input, const PixelBuffer& output, const Fr
 void renderPlanned(const PixelBuffer& input, const PixelBuffer& output, const FramePlan& plan,
                    const FrameGeometry& frame, RowRange rows, PixelFloat);
 
-// out[k] = valueNoise(x[k], y[k], z) for k < n <= kSpan, bit for bit.
-void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n);
-
-// out[k] = scatterNoise(x[k], y[k], w, seed) for k < n <= kSpan.
-void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
-                      std::size_t n);
-
-// out[k] = x[k] ^ e for x[k] in [0, 1] and e > 0, computed in double and rounded once.
-void powSpanForTest(const float* x, float e, float* out, std::size_t n);
-
 // The instruction set the kernels run on, for reports.
 const char* kernelTarget();
 
-// The kernel builds of this binary that the processor can run, best first
-// ("portable" alone without Highway). Tests run each in turn.
+// The kernel builds of this binary that the processor can run, best first.
+// Tests run each in turn.
 struct KernelTarget {
     std::int64_t id;
     const char* name;

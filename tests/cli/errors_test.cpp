@@ -45,7 +45,7 @@ const BadInput kBadInputs[] = {
      "out.####.png"},
     {"NegativeFirstFrame", {"--first-frame", "-1"}, "--first-frame must be 0 to"},
     {"SpacePaddedPattern", {"--frames", "2"}, "space-padded number (write %05d)", "out.%5d.png"},
-    {"TwoPatterns", {"--frames", "2"}, "more than one frame-number pattern", "out.%d.##.png"},
+    {"TwoPatterns", {"--frames", "2"}, "more than one frame-number pattern", "out.%d.%02d.png"},
     {"SetTwice", {"--set", "midpoint=10", "--set", "midpoint=90"}, "\"Midpoint\" is given twice (by --set and --set)"},
     {"SetTwiceByAnotherSpelling", {"--set", "Color A=1,2,3", "--set", "COLOR a=#010203"}, "\"Color A\" is given twice"},
     {"SetAndAnimate", {"--frames", "2", "--set", "curve=5", "--animate", "curve=1..2"}, "by --set and --animate",

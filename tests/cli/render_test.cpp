@@ -9,7 +9,7 @@
 
 #include "cli_test_support.h"
 #include "engine/render_frame.h"
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::test {
 namespace {
@@ -239,6 +239,8 @@ TEST(PixelAspect, AnAnamorphicFrameShowsTheSquarePixelPicture) {
             }
     EXPECT_LE(worst, 2.0);
     EXPECT_GT(unlike, 20.0);  // square pixels at that size show ellipses
+    // The ratio travels in the file's settings: --like makes the same frame.
+    EXPECT_EQ(render("again.png", "96x54", {"--like", dir + "/anamorphic.png"}).values, stretched.values);
 
     const std::vector<std::string> linear = {"--set", "start point=10%,20%", "--set", "end point=90%,85%", "--set",
                                              "scatter=60"};

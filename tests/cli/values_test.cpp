@@ -77,6 +77,8 @@ TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
         {"loop.%04d.png", 7, "loop.0007.png"}, {"loop.####.exr", 1001, "loop.1001.exr"},
         {"f#.tif", 12, "f12.tif"},             {"100%%/f%d.png", 12, "100%/f12.png"},
         {"a.##.png", 123, "a.123.png"},        {"a.%02d.png", 5, "a.05.png"},
+        // With a printf conversion, hashes are part of the name.
+        {"Take #3.%04d.png", 9, "Take #3.0009.png"}, {"####.%d.png", 5, "####.5.png"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(hasFramePattern(c.pattern)) << c.pattern;
@@ -85,7 +87,7 @@ TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
     // Names without a pattern are literal; a broken pattern is refused, not
     // taken as a file name.
     for (const char* literal : {"a.png", "50%.png", "100%%.png"}) EXPECT_FALSE(hasFramePattern(literal)) << literal;
-    for (const char* broken : {"a%d%d.png", "a.%5d.png", "####.%d.png", "50%_%04d.png", "a.%030d.png"}) {
+    for (const char* broken : {"a%d%d.png", "a.%5d.png", "#.##.png", "50%_%04d.png", "a.%030d.png"}) {
         EXPECT_TRUE(hasFramePattern(broken)) << broken;
         EXPECT_THROW(formatFrame(broken, 1), UsageError) << broken;
     }

@@ -1,6 +1,5 @@
 // Runs a test once on every kernel build that this binary holds and the
-// processor can run: each compiled Highway target in turn, or the portable
-// kernels alone in a build without Highway.
+// processor can run: each compiled Highway target in turn.
 #pragma once
 
 #include <gtest/gtest.h>

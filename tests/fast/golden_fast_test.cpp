@@ -1,7 +1,7 @@
 // Pins the exact bytes the fast renderer (renderFrame) writes for the golden
 // cases, on every kernel target: the literal path's bytes in every depth, as
-// both paths take the same correctly rounded functions. Every target and the
-// portable kernels give the same bytes. To see the current values after an
+// both paths take the same correctly rounded functions. Every target gives
+// the same bytes, on Linux and on Windows. To see the current values after an
 // intended change, run with BRIMVALE_PRINT_GOLDEN=1.
 #include <gtest/gtest.h>
 

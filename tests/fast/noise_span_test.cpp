@@ -6,8 +6,8 @@
 #include <random>
 
 #include "each_kernel_target.h"
-#include "engine/fast/render_fast.h"
 #include "engine/noise.h"
+#include "tests/spans/noise_spans.h"
 
 namespace brimvale::fast {
 namespace {

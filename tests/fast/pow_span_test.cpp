@@ -1,6 +1,6 @@
-// The kernels' power must give the scalar correctly rounded power's bits,
-// element for element, whatever the span's length and however the inputs
-// spread over binades.
+// The kernels' power (the vector form of engine/math/pow-inl.h) must give the
+// scalar correctly rounded power's bits, element for element, whatever the
+// span's length and however the inputs spread over binades.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,8 +9,9 @@
 #include <random>
 
 #include "each_kernel_target.h"
-#include "engine/fast/render_fast.h"
+#include "engine/fast/frame_plan.h"
 #include "engine/math/pow.h"
+#include "tests/spans/math_spans.h"
 
 namespace brimvale::fast {
 namespace {
@@ -30,7 +31,7 @@ TEST_P(PowSpan, EqualsTheScalarPower) {
             x[0] = 0.0f;
             x[1] = 1.0f;
             const std::size_t n = kSpan - static_cast<std::size_t>(round % 7);
-            powSpanForTest(x, e, out, n);
+            math::powSpan(x, e, out, n);
             for (std::size_t k = 0; k < n; ++k) {
                 mismatches += std::bit_cast<std::uint32_t>(out[k]) != std::bit_cast<std::uint32_t>(math::pow(x[k], e));
             }
@@ -42,7 +43,7 @@ TEST_P(PowSpan, EqualsTheScalarPower) {
 TEST_P(PowSpan, EdgesAreExact) {
     float x[4] = {0.0f, 1.0f, 0.25f, 0.0031308f};
     float out[4];
-    powSpanForTest(x, 0.5f, out, 4);
+    math::powSpan(x, 0.5f, out, 4);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 1.0f);
     EXPECT_EQ(out[2], 0.5f);

@@ -38,7 +38,7 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
-#include "engine/math/spans.h"
+#include "tests/spans/math_spans.h"
 
 namespace {
 

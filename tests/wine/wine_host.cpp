@@ -178,24 +178,31 @@ void renderInto(PF_PixelFormat format, const std::string& name) {
     const int width = 256, height = 256;  // four blocks of rows
     const Frame input = makeFrame<Pixel>(width, height, 0, 5);
     const std::size_t size = sizeof(Pixel) * width * height;
-    auto* out = static_cast<std::uint8_t*>(
-        VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE | PAGE_GUARD));
-    check(out != nullptr, "VirtualAlloc of the output");
-    if (out == nullptr) return;
-    PF_EffectWorld output = hostsim::layerWorld(out, static_cast<A_long>(sizeof(Pixel)) * width, width, height);
-
     ParamSet params = defaultParams(input.world);
     params[PARAM_SCATTER].u.fs_d.value = 50;
-    TestHost host;
-    host.pixelFormat = format;
-    writerCount = 0;
-    check(host.call(PF_Cmd_RENDER, params.list(), &output) == PF_Err_NONE, name + " RENDER result");
-    check(host.acquired == std::map<std::string, int>{{"PF World Suite/2", 1}, {"PF Iterate8 Suite/2", 1}} &&
-              host.released == host.acquired,
-          name + " RENDER acquires and releases the World Suite and the iteration suite once");
 
-    const int threads = distinctWriters();
-    check(threads >= 2, name + " output written by " + std::to_string(threads) + " thread(s), want 2 or more");
+    // Which thread takes which block is the pool's affair: on a busy machine
+    // the calling thread may take all four before a pool thread wakes. A few
+    // renders give the pool its chance.
+    std::uint8_t* out = nullptr;
+    int threads = 0;
+    for (int attempt = 0; attempt < 8 && threads < 2; ++attempt) {
+        if (out != nullptr) VirtualFree(out, 0, MEM_RELEASE);
+        out = static_cast<std::uint8_t*>(
+            VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE | PAGE_GUARD));
+        check(out != nullptr, "VirtualAlloc of the output");
+        if (out == nullptr) return;
+        PF_EffectWorld output = hostsim::layerWorld(out, static_cast<A_long>(sizeof(Pixel)) * width, width, height);
+        TestHost host;
+        host.pixelFormat = format;
+        writerCount = 0;
+        check(host.call(PF_Cmd_RENDER, params.list(), &output) == PF_Err_NONE, name + " RENDER result");
+        check(host.acquired == std::map<std::string, int>{{"PF World Suite/2", 1}, {"PF Iterate8 Suite/2", 1}} &&
+                  host.released == host.acquired,
+              name + " RENDER acquires and releases the World Suite and the iteration suite once");
+        threads = distinctWriters();
+    }
+    check(threads >= 2, name + " output written by " + std::to_string(threads) + " thread(s) in 8 renders, want 2");
     std::printf("%s: output written by %d threads\n", name.c_str(), threads);
 
     // Alpha comes from the input; the colour is the gradient, not the input.

@@ -1,6 +1,6 @@
-// The float functions over spans, with the bits of the scalar functions:
-// Highway vectors with run-time dispatch where the library is built in, a
-// plain loop over the scalar functions otherwise (the Windows build).
+// The float functions over arrays, for tests and benchmarks: the vector forms
+// of engine/math on the instruction set chosen at run time (the one the span
+// kernels run on), with the bits of the scalar functions.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ void powSpan(const float* x, float y, float* out, std::size_t n);  // out[i] = p
 void cbrtSpan(const float* x, float* out, std::size_t n);
 void atan2Span(const float* y, const float* x, float* out, std::size_t n);
 
-// The instruction set the spans run on ("scalar" without Highway).
+// The instruction set the spans run on.
 const char* spanTarget();
 
 }  // namespace brimvale::math

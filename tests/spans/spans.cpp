@@ -1,14 +1,15 @@
-// The spans compiled once per instruction set with Highway; the widest set
-// the processor supports is chosen at run time.
-#include <cstddef>
-
-#include "engine/math/spans.h"
+// The span forms that only tests and benchmarks call, compiled once per
+// instruction set like the engine's kernels and dispatched with the same
+// chosen target: the float functions over arrays and the kernels' noise.
+#include "tests/spans/math_spans.h"
+#include "tests/spans/noise_spans.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "engine/math/spans_hwy.cpp"
+#define HWY_TARGET_INCLUDE "tests/spans/spans.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "engine/fast/kernels-inl.h"
 #include "engine/math/atan2-inl.h"
 #include "engine/math/cbrt-inl.h"
 #include "engine/math/exp-inl.h"
@@ -22,6 +23,15 @@ const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace brimvale::math::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
+
+BRIMVALE_KERNELS_BEGIN
+
+void NoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) { noiseSpan(x, y, z, out, n); }
+void ScatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out, std::size_t n) {
+    scatterSpan(x, y, w, seed, out, n);
+}
+
+BRIMVALE_KERNELS_END
 
 #if HWY_ONCE
 namespace brimvale::math {
@@ -47,4 +57,19 @@ void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
 const char* spanTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
 }  // namespace brimvale::math
+
+namespace brimvale::fast {
+
+HWY_EXPORT(NoiseSpan);
+HWY_EXPORT(ScatterSpan);
+
+void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
+    HWY_DYNAMIC_DISPATCH(NoiseSpan)(x, y, z, out, n);
+}
+void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
+                      std::size_t n) {
+    HWY_DYNAMIC_DISPATCH(ScatterSpan)(x, y, w, seed, out, n);
+}
+
+}  // namespace brimvale::fast
 #endif

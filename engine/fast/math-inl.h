@@ -2,11 +2,11 @@
 // forms of the correctly rounded functions (engine/math), compiled for this
 // target, which give the bits of the per-pixel path's scalar functions. The
 // only place the span kernels take these functions from.
-#if defined(BRIMVALE_FAST_MATH_HWY_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef BRIMVALE_FAST_MATH_HWY_INL_H_
-#undef BRIMVALE_FAST_MATH_HWY_INL_H_
+#if defined(BRIMVALE_FAST_MATH_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_FAST_MATH_INL_H_
+#undef BRIMVALE_FAST_MATH_INL_H_
 #else
-#define BRIMVALE_FAST_MATH_HWY_INL_H_
+#define BRIMVALE_FAST_MATH_INL_H_
 #endif
 
 #include <cstddef>

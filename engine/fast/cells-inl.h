@@ -1,9 +1,9 @@
 // Noise cells of a span on whole vectors, with Highway.
-#if defined(BRIMVALE_FAST_CELLS_HWY_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef BRIMVALE_FAST_CELLS_HWY_INL_H_
-#undef BRIMVALE_FAST_CELLS_HWY_INL_H_
+#if defined(BRIMVALE_FAST_CELLS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_FAST_CELLS_INL_H_
+#undef BRIMVALE_FAST_CELLS_INL_H_
 #else
-#define BRIMVALE_FAST_CELLS_HWY_INL_H_
+#define BRIMVALE_FAST_CELLS_INL_H_
 #endif
 
 #include <cstddef>

@@ -1,12 +1,10 @@
 // The fast kernels compiled once per instruction set with Highway; the widest
 // set the processor supports is chosen at run time, so the build itself needs
-// no more than plain x86-64.
-#define BRIMVALE_KERNELS_HWY 1
-
+// no more than plain x86-64. The engine's one dispatch table.
 #include "engine/fast/render_fast.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "engine/fast/render_fast_hwy.cpp"
+#define HWY_TARGET_INCLUDE "engine/fast/render_fast.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -26,11 +24,6 @@ void RenderFloat(const PixelBuffer& in, const PixelBuffer& out, const FramePlan&
                  RowRange rows) {
     renderRowsPlanned<PixelFloat>(in, out, plan, frame, rows.first, rows.end);
 }
-void NoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) { noiseSpan(x, y, z, out, n); }
-void ScatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out, std::size_t n) {
-    scatterSpan(x, y, w, seed, out, n);
-}
-void PowSpan(const float* x, float e, float* out, std::size_t n) { powSpan(x, e, out, n); }
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 BRIMVALE_KERNELS_END
@@ -41,9 +34,6 @@ namespace brimvale::fast {
 HWY_EXPORT(Render8);
 HWY_EXPORT(Render16);
 HWY_EXPORT(RenderFloat);
-HWY_EXPORT(NoiseSpan);
-HWY_EXPORT(ScatterSpan);
-HWY_EXPORT(PowSpan);
 HWY_EXPORT(TargetName);
 
 void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
@@ -58,14 +48,6 @@ void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePla
                    RowRange rows, PixelFloat) {
     HWY_DYNAMIC_DISPATCH(RenderFloat)(in, out, plan, frame, rows);
 }
-void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(NoiseSpan)(x, y, z, out, n);
-}
-void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
-                      std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(ScatterSpan)(x, y, w, seed, out, n);
-}
-void powSpanForTest(const float* x, float e, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(PowSpan)(x, e, out, n); }
 const char* kernelTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
 std::vector<KernelTarget> kernelTargets() {
