@@ -15,6 +15,7 @@ namespace {
 using Fn = PF_Err (*)(void*, A_long, A_long, A_long);
 
 std::atomic<std::int64_t> running{0};
+std::atomic<int> requestedThreads{0};
 
 // One iterate_generic call; it lives on its caller's stack, and the pool
 // touches it only under the pool's lock and only while the caller waits.
@@ -58,8 +59,10 @@ public:
 
 private:
     Pool() {
-        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < processors; ++i) threads_.emplace_back([this, i] { work(static_cast<A_long>(i)); });
+        const int requested = requestedThreads.load();
+        const unsigned total =
+            requested > 0 ? static_cast<unsigned>(requested) : std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 1; i < total; ++i) threads_.emplace_back([this, i] { work(static_cast<A_long>(i)); });
     }
 
     void work(A_long index) {
@@ -112,6 +115,8 @@ PF_Err iterateGeneric(A_long iterations, void* refcon, Fn fn) {
 }
 
 int iterationThreads() { return Pool::instance().threads(); }
+
+void setIterationThreads(int total) { requestedThreads.store(total < 0 ? 0 : total); }
 
 std::int64_t blocksRunning() { return running.load(); }
 

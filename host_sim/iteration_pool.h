@@ -31,6 +31,11 @@ Suite iterateSuite() {
 // one, since every caller works too. Fixed by the first call.
 int iterationThreads();
 
+// The threads that work on one call, its caller included, as a host's
+// preference sets them (the pool keeps one fewer); 0, the default, for one
+// per processor. Only a call before the first iterateGeneric takes effect.
+void setIterationThreads(int total);
+
 // Calls of fn running at this moment, in every call of iterateGeneric: 0
 // whenever no iterateGeneric call is in progress.
 std::int64_t blocksRunning();
