@@ -1,4 +1,5 @@
 // The command-line renderer's parsing of what a user types: sizes, fills,
+// pixel aspect ratios,
 // NAME=VALUE assignments against the parameter set the plug-in declares
 // (popups, colours, points, the angle, sliders), animation ranges and frame
 // patterns, the settings record a file carries (whatever JSON a file may
@@ -8,6 +9,7 @@
 // back as written (file names of any bytes included) are faults.
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     tolerant([&] {
         std::uint8_t argb[4];
         parseFill(f[2], argb);
+    });
+
+    tolerant([&] {
+        // Accepted ratios are in lowest terms, within 1/100 to 100.
+        const Ratio r = parsePixelAspect(f[2]);
+        if (r.num < 1 || r.den < 1 || r.num * 100 < r.den || r.num > r.den * 100 || std::gcd(r.num, r.den) != 1)
+            std::abort();
     });
 
     tolerant([&] {

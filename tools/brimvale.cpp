@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
 
     struct {
         std::string output, like, size, depth, input, inputEncoding, fill, frames, firstFrame, range, encoding, compression,
-            threads;
+            threads, pixelAspect;
         std::vector<std::string> sets, animates;
         bool half = false;
         bool skipExisting = false;
@@ -224,6 +224,11 @@ int main(int argc, char** argv) {
     render->add_flag("--skip-existing", v.skipExisting,
                      "leave alone each output file that is already complete: it decodes whole and records what this "
                      "command would write for its frame (same settings, same tool and plug-in version); render the rest");
+    CLI::Option* pixelAspect = text(render, "--pixel-aspect", v.pixelAspect,
+                                    "the layer's pixel aspect ratio, a pixel's width over its height, such as 2 "
+                                    "(anamorphic) or 10/11; the frame is rendered as it is displayed "
+                                    "stretched by it (default: 1)",
+                                    "RATIO");
     CLI::Option* threads = text(render, "--threads", v.threads,
                                 "worker threads for rendering and writing, 1 to 1024 (default: one per processor, "
                                 "or $OMP_NUM_THREADS)",
@@ -287,6 +292,7 @@ int main(int argc, char** argv) {
             o.range = given(range, v.range);
             o.colorEncoding = given(encoding, v.encoding);
             o.compression = given(compression, v.compression);
+            o.pixelAspect = given(pixelAspect, v.pixelAspect);
             o.half = v.half;
             o.threads = given(threads, v.threads);
             o.skipExisting = v.skipExisting;

@@ -16,6 +16,7 @@
 #include "display.h"
 #include "existing_output.h"
 #include "frame_pattern.h"
+#include "host_sim/iteration_pool.h"
 #include "image_reader.h"
 #include "plugin_host.h"
 #include "progress.h"
@@ -121,12 +122,24 @@ auto withHint(const RenderOptions& options, Read&& read) {
     }
 }
 
+// The first number of OMP_NUM_THREADS ("4" or "4,2"), 1 to 1024, else 0.
+int threadsFromEnvironment() {
+    const char* text = std::getenv("OMP_NUM_THREADS");
+    if (text == nullptr) return 0;
+    long n = 0;
+    for (const char* c = text; *c >= '0' && *c <= '9' && n <= 1024; ++c) n = n * 10 + (*c - '0');
+    return n >= 1 && n <= 1024 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
 void runRender(const RenderOptions& options, const std::string& pluginPath) {
-    // The plug-in's OpenMP runtime reads its thread count when it loads.
-    if (const int threads = parseThreads(options.threads); threads > 0)
-        setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    // The plug-in renders on the iteration threads this tool lends it as its
+    // host; an OpenMP runtime in a plug-in reads its count when it loads.
+    int threads = parseThreads(options.threads);
+    if (threads > 0) setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    else threads = threadsFromEnvironment();
+    hostsim::setIterationThreads(threads);
     PluginHost host(pluginPath);
     const std::vector<ParamInfo>& params = host.params();
     const JobSources sources{
@@ -172,7 +185,7 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
                 inputRead = true;
             }
             status.step("rendering");
-            host.render(job.valuesAt(frame), input, output);
+            host.render(job.valuesAt(frame), input, output, job.pixelAspect);
             status.step("writing");
             const double rows = output.height;
             writeImage(path, output, job.file, stampOf(job, frame, params, software),

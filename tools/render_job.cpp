@@ -103,6 +103,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     }
     job.file.half = o.half;
     job.skipExisting = o.skipExisting;
+    if (o.pixelAspect) job.pixelAspect = parsePixelAspect(*o.pixelAspect);
     if (o.fill) {
         std::array<std::uint8_t, 4> argb{};
         parseFill(*o.fill, argb.data());
@@ -121,6 +122,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     if (o.depth) job.depth = parseDepth(*o.depth);
     else if (like && holdsDepth(*job.format, like->depth)) job.depth = like->depth;
     if (like) carryOver(*like, o, *job.format, job.depth, &job.file, &job.input.encoding);
+    if (like && like->pixelAspect && !o.pixelAspect) job.pixelAspect = *like->pixelAspect;
     if (const std::string problem = optionProblem(*job.format, job.depth, job.file); !problem.empty())
         throw UsageError("cannot write \"" + firstPath + "\": " + problem);
 
@@ -187,6 +189,7 @@ RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vecto
     if (job.sequence) r.frame = frame;
     if (!job.file.compression.empty()) r.compression = job.file.compression;
     r.half = job.file.half;
+    if (job.pixelAspect.num != job.pixelAspect.den) r.pixelAspect = job.pixelAspect;
     if (job.file.encoding != ColorEncoding::Default) r.colorEncoding = job.file.encoding;
     r.values = values;
     return r;

@@ -42,6 +42,7 @@ struct RenderOptions {
     bool half = false;
     std::optional<std::string> threads;
     bool skipExisting = false;
+    std::optional<std::string> pixelAspect;
 };
 
 // The frames of a sequence, numbered start to start + count - 1, and the
@@ -78,6 +79,7 @@ struct RenderJob {
     Size size;
     Depth depth = Depth::U8;
     FileOptions file;      // as given (compression, half, encoding) and the thread count
+    Ratio pixelAspect;     // the layer's pixel width over its height
     FrameRange frames;
     InputLayer input;
     std::vector<UserValue> values;  // one per parameter, in order; animated ones are set per frame

@@ -74,6 +74,8 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
     if (record.frame) j["frame"] = *record.frame;
     if (record.compression) j["compression"] = *record.compression;
     if (record.half) j["half"] = true;
+    if (record.pixelAspect)
+        j["pixel_aspect"] = std::to_string(record.pixelAspect->num) + "/" + std::to_string(record.pixelAspect->den);
     if (record.colorEncoding) j["color_encoding"] = *record.colorEncoding == ColorEncoding::Linear ? "linear" : "srgb";
     Json values = Json::object();
     for (std::size_t i = 0; i < params.size() && i < record.values.size(); ++i)
@@ -141,6 +143,13 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
     if (j.contains("frame") && j["frame"].is_number_integer()) r.frame = j["frame"].get<std::int64_t>();
     if (j.contains("compression")) r.compression = text(j, "compression");
     r.half = j.contains("half") && j["half"].is_boolean() && j["half"].get<bool>();
+    if (j.contains("pixel_aspect")) {
+        try {
+            r.pixelAspect = parsePixelAspect(text(j, "pixel_aspect"));
+        } catch (const UsageError&) {
+            throw bad("a pixel aspect that is not a ratio from 1/100 to 100");
+        }
+    }
     if (j.contains("color_encoding")) r.colorEncoding = parseColorEncoding(text(j, "color_encoding"), "color_encoding");
 
     for (const ParamInfo& p : params) r.values.push_back(defaultValue(p, r.size));

@@ -29,6 +29,7 @@ struct RenderRecord {
     bool half = false;
     std::optional<ColorEncoding> colorEncoding;   // Srgb or Linear
     std::optional<InputEncoding> inputEncoding;   // Srgb or Linear
+    std::optional<Ratio> pixelAspect;             // the layer's, when not square
 };
 
 // The record as one line of JSON, in ASCII. Parameters are keyed by name;

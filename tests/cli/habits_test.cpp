@@ -15,16 +15,18 @@ namespace brimvale::test {
 namespace {
 
 TEST(Threads, TheOptionAndTheEnvironmentReachThePlugIn) {
-    // The probe plug-in writes the OpenMP runtime's thread count into red.
+    // The probe plug-in writes the OpenMP runtime's thread count into red and
+    // the number of the tool's iteration threads that ran its blocks into green.
     const std::string dir = freshDir("threads");
     const struct {
         std::vector<std::string> options;
         std::vector<std::string> env;
-        double red;
+        double threads;
     } cases[] = {
         {{"--threads", "3"}, {}, 3},
         {{}, {"OMP_NUM_THREADS=5"}, 5},
         {{"--threads", "2"}, {"OMP_NUM_THREADS=5"}, 2},  // the option wins
+        {{"--threads", "1"}, {}, 1},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"render", "-o", dir + "/t.png", "--size", "2x1", "--plugin", PROBE_PLUGIN};
@@ -33,7 +35,9 @@ TEST(Threads, TheOptionAndTheEnvironmentReachThePlugIn) {
         setup.env = c.env;
         const RunResult r = runTool(args, setup);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(readPixels(dir + "/t.png").values[0], c.red);
+        const FilePixels pixels = readPixels(dir + "/t.png");
+        EXPECT_EQ(pixels.values[0], c.threads);
+        EXPECT_EQ(pixels.values[1], c.threads);
     }
     const RunResult r = runTool({"render", "-o", dir + "/t.png", "--threads", "0"});
     EXPECT_EQ(r.status, 2);

@@ -93,6 +93,23 @@ TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
     }
 }
 
+TEST(ParsePixelAspect, DecimalsAndFractionsInLowestTermsWithinAHundredfold) {
+    const struct {
+        const char* text;
+        std::int64_t num, den;
+    } accepted[] = {{"1", 1, 1},      {"2", 2, 1},       {" 0.9091 ", 9091, 10000}, {"10/11", 10, 11},
+                    {"4:3", 4, 3},    {"1.5", 3, 2},     {".5", 1, 2},              {"2.", 2, 1},
+                    {"100", 100, 1},  {"0.01", 1, 100},  {"16/8", 2, 1},            {"1.000000", 1, 1}};
+    for (const auto& c : accepted) {
+        const Ratio r = parsePixelAspect(c.text);
+        EXPECT_EQ(r.num, c.num) << c.text;
+        EXPECT_EQ(r.den, c.den) << c.text;
+    }
+    for (const char* text : {"0", "-2", "1/0", "0/5", "101", "1/101", "0.0099", "1.0000001", "nan", "inf", "2x",
+                             "1e2", "1/2/3", "", ".", "3:", "+-1", "1 .5", "1000000001/1000000000"})
+        EXPECT_THROW(parsePixelAspect(text), UsageError) << text;
+}
+
 TEST(ParseRange, OneFrameOrAnInclusiveRangeInTheSequencesNumbers) {
     const struct {
         const char* text;
