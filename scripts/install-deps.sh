@@ -8,6 +8,9 @@
 #          sanitizer runtimes and clang, Wine
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 #   verify MPFR, the reference of make verify-math
+#   arm64  the aarch64 cross compiler, qemu-user, and the arm64 multiarch
+#          Highway, GoogleTest and runtimes (make test-arm64); adds the arm64
+#          architecture to dpkg when a package of it is missing
 set -euo pipefail
 
 declare -A groups=(
@@ -15,6 +18,7 @@ declare -A groups=(
   [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
+  [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"
 )
 
 wanted=()
@@ -34,5 +38,9 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${wanted[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another architecture (name:arch) need it known to dpkg first.
+for arch in $(printf '%s\n' "${wanted[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${wanted[@]}"
