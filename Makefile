@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build windows clean check fuzz bench verify-math \
+.PHONY: all deps demo test build windows clean check fuzz bench verify-math parallel-frames \
         test-release test-asan test-fuzz test-tsan test-arm64
 
 FUZZ_SECONDS ?= 600
@@ -90,6 +90,13 @@ bench: deps
 	build/release/bench/wine_pairs $(WINE_PAIRS) build/release/bench/effect_main_bench \
 	  "tests/wine/run-wine.sh build/release/tests/wine/prefix build/mingw/bench/effect_main_bench.exe"
 	build/release/bench/math_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# Eight host threads rendering frames at once, with the host's iteration
+# threads and without: the threads the process gains, the throughput and one
+# caller's speed-up, of Brimvale.so natively and of Brimvale.aex under Wine.
+parallel-frames: build windows
+	build/release/tests/wine/parallel_figures
+	tests/wine/run-wine.sh build/release/tests/wine/prefix build/mingw/tests/wine/wine_host.exe parallel-figures
 
 # The float functions against MPFR: every float input of the one-argument
 # functions, every base of the sRGB powers, 10^9 random pairs for the powers

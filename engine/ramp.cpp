@@ -1,8 +1,10 @@
 #include "ramp.h"
 
+#include "layer_mapping.h"
+
 namespace brimvale {
 
-RampPlan makeRampPlan(const RenderSettings& settings) {
+RampPlan makeRampPlan(const RenderSettings& settings, float aspect) {
     RampPlan ramp{};
     ramp.kind = RampPlan::Kind::Zero;
     ramp.startX = settings.startX;
@@ -16,7 +18,7 @@ RampPlan makeRampPlan(const RenderSettings& settings) {
             if (ramp.len2 >= 0.0001f) ramp.kind = RampPlan::Kind::Linear;
             break;
         case RampShape::Radial: {
-            ramp.aspect = static_cast<float>(settings.width) / static_cast<float>(settings.height);
+            ramp.aspect = aspect;
             const float ex = ramp.dx * ramp.aspect;
             const float d = sqrtf(ex * ex + ramp.dy * ramp.dy);
             if (d >= 0.0001f) {
@@ -29,6 +31,14 @@ RampPlan makeRampPlan(const RenderSettings& settings) {
     return ramp;
 }
 
+RampPlan makeRampPlan(const RenderSettings& settings) {
+    return makeRampPlan(settings, squarePixelAspect(settings.width, settings.height));
+}
+
 float rampPosition(float x, float y, const RenderSettings& settings) { return rampAt(makeRampPlan(settings), x, y); }
+
+float rampPosition(float x, float y, const RenderSettings& settings, float aspect) {
+    return rampAt(makeRampPlan(settings, aspect), x, y);
+}
 
 }  // namespace brimvale

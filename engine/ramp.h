@@ -17,11 +17,15 @@ struct RampPlan {
     float startX, startY;
     float dx, dy;       // End minus Start
     float len2;         // linear: squared length, in normalised units
-    float aspect;       // radial: width / height
+    float aspect;       // radial: displayed width / height
     float invRadius;    // radial: 1 / D
 };
 
-// An unknown ramp shape, or a ramp shorter than its threshold, gives Kind::Zero.
+// An unknown ramp shape, or a ramp shorter than its threshold, gives
+// Kind::Zero. `aspect` is the displayed width over height of the frame the
+// normalised units refer to (LayerMapping::aspect); without it, that of the
+// settings' width and height.
+RampPlan makeRampPlan(const RenderSettings& settings, float aspect);
 RampPlan makeRampPlan(const RenderSettings& settings);
 
 // Linear: the projection in normalised units, without aspect correction.
@@ -32,7 +36,7 @@ BRIMVALE_STEP float linearRamp(const RampPlan& ramp, float along, float x) {
 BRIMVALE_STEP float linearRampRow(const RampPlan& ramp, float y) { return (y - ramp.startY) * ramp.dy; }
 
 // Radial: horizontal distances in units of the height, so rings are circles
-// in pixels. py2 is the row's squared vertical distance from the Start Point.
+// on the display. py2 is the row's squared vertical distance from the Start Point.
 BRIMVALE_STEP float radialRamp(const RampPlan& ramp, float py2, float x) {
     const float px = (x - ramp.startX) * ramp.aspect;
     return clamp01(sqrtf(px * px + py2) * ramp.invRadius);
@@ -56,6 +60,7 @@ BRIMVALE_STEP float rampAt(const RampPlan& ramp, float x, float y) {
 }
 
 float rampPosition(float x, float y, const RenderSettings& settings);
+float rampPosition(float x, float y, const RenderSettings& settings, float aspect);
 
 // The midpoint as the remap uses it: limited to [0.1, 0.9].
 BRIMVALE_STEP float effectiveMidpoint(float midpoint) { return clampTo(midpoint, 0.1f, 0.9f); }

@@ -1,56 +1,75 @@
 #include "render_frame.h"
 
-#include "composite.h"
-#include "fast/frame_plan.h"
-#include "fast/render_fast.h"
-#include "frame_geometry.h"
-#include "models.h"
-#include "ramp.h"
+#include <omp.h>
+
+#include "frame_rows.h"
 
 namespace brimvale {
 
-// The fast path. Frames whose settings lie outside the domain the fast
-// kernels handle exactly take the literal path.
+namespace {
+
+// Without a mapping the output is the whole layer; the radial aspect is that
+// of the settings' size, which equals the output's.
+LayerMapping outputMapping(const PixelBuffer& output, const RenderSettings& settings) {
+    LayerMapping mapping = wholeFrameMapping(output.width, output.height);
+    mapping.aspect = squarePixelAspect(settings.width, settings.height);
+    return mapping;
+}
+
+template <class Pixel>
+constexpr PixelDepth depthOf();
+template <>
+constexpr PixelDepth depthOf<Pixel8>() { return PixelDepth::Bits8; }
+template <>
+constexpr PixelDepth depthOf<Pixel16>() { return PixelDepth::Bits16; }
+template <>
+constexpr PixelDepth depthOf<PixelFloat>() { return PixelDepth::Float; }
+
+// One OpenMP team over the rows, each worker one contiguous block, as a
+// static schedule deals them out.
+void renderInParallel(const FrameJob& job) {
+    const std::int32_t height = job.output.height;
+#pragma omp parallel
+    {
+        const std::int32_t workers = omp_get_num_threads();
+        const std::int32_t worker = omp_get_thread_num();
+        const std::int32_t share = height / workers;
+        const std::int32_t extra = height % workers;
+        const std::int32_t first = worker * share + (worker < extra ? worker : extra);
+        renderRows(job, first, first + share + (worker < extra ? 1 : 0));
+    }
+}
+
+}  // namespace
+
+template <class Pixel>
+void renderFrame(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings,
+                 const LayerMapping& mapping) {
+    if (output.width < 1 || output.height < 1) return;
+    renderInParallel(prepareFrame(depthOf<Pixel>(), input, output, settings, mapping));
+}
+
 template <class Pixel>
 void renderFrame(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings) {
-    if (output.width < 1 || output.height < 1) return;
-    if (!fast::fastPathApplies(settings)) {
-        renderFrameLiteral<Pixel>(input, output, settings);
-        return;
-    }
-    fast::renderPlanned(input, output, fast::makeFramePlan(settings), Pixel{});
+    renderFrame<Pixel>(input, output, settings, outputMapping(output, settings));
 }
 
 template <class Pixel>
 void renderFrameLiteral(const PixelBuffer& input, const PixelBuffer& output, const RenderSettings& settings) {
-    const std::int32_t width = output.width;
-    const std::int32_t height = output.height;
-    if (width < 1 || height < 1) return;
-
-    const FrameGeometry frame = frameGeometry(input, output);
-    const Pixel transparent{};
-
-#pragma omp parallel for schedule(static)
-    for (std::int32_t r = 0; r < height; ++r) {
-        const float y = pixelCentre(r, frame.invHeight);
-        Pixel* out = rowPointer<Pixel>(output, r);
-        const Pixel* in = r < frame.readHeight ? rowPointer<Pixel>(input, r) : nullptr;
-        for (std::int32_t c = 0; c < width; ++c) {
-            const float x = pixelCentre(c, frame.invWidth);
-            const float t = rampPosition(x, y, settings);
-            const RgbColor color = shadePixel(t, x, y, settings);
-            const Pixel& source = (in != nullptr && c < frame.readWidth) ? in[c] : transparent;
-            out[c] = compositePixel(source, color, settings.blendMode, settings.opacity);
-        }
-    }
+    if (output.width < 1 || output.height < 1) return;
+    FrameJob job = prepareFrame(depthOf<Pixel>(), input, output, settings, outputMapping(output, settings));
+    job.fast = false;
+    renderInParallel(job);
 }
 
-template void renderFrame<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrame<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrame<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-
-template void renderFrameLiteral<Pixel8>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrameLiteral<Pixel16>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
-template void renderFrameLiteral<PixelFloat>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+#define BRIMVALE_DEPTH(Pixel)                                                                                   \
+    template void renderFrame<Pixel>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);            \
+    template void renderFrame<Pixel>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&,             \
+                                     const LayerMapping&);                                                      \
+    template void renderFrameLiteral<Pixel>(const PixelBuffer&, const PixelBuffer&, const RenderSettings&);
+BRIMVALE_DEPTH(Pixel8)
+BRIMVALE_DEPTH(Pixel16)
+BRIMVALE_DEPTH(PixelFloat)
+#undef BRIMVALE_DEPTH
 
 }  // namespace brimvale

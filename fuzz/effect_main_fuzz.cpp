@@ -1,6 +1,8 @@
 // EffectMain, driven through the test host, with arbitrary command codes and
 // arbitrary parameter values: any double in each slider, any 16.16 point and
-// angle, any popup integer, any colour, any reported pixel format.
+// angle, any popup integer, any colour, any reported pixel format; any layer
+// record (size, downsample factors, pixel aspect ratio, origin), the
+// iteration suite offered, refused or null, and the user stopping the render.
 #include <cstdint>
 #include <cstring>
 
@@ -82,6 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (int p : {PARAM_MIDPOINT, PARAM_CURVE, PARAM_INFILTRATION, PARAM_SCATTER, PARAM_SCATTER_SCALE,
                   PARAM_SCATTER_SEED, PARAM_COLOR_MOOD, PARAM_OPACITY}) {
         params[p].u.fs_d.value = in.take<PF_FpLong>();
+    }
+
+    // After the values, so that inputs without these bytes render as before.
+    const std::uint8_t host2 = in.take<std::uint8_t>();
+    static constexpr SuiteMode kModes[] = {SuiteMode::Available, SuiteMode::Unavailable, SuiteMode::Null,
+                                           SuiteMode::Available};
+    host.iterateSuite = kModes[host2 & 3];
+    host.userStopped = (host2 & 4) != 0;
+    if (host2 & 8) {
+        hostsim::LayerDescription layer{in.take<A_long>(), in.take<A_long>()};
+        layer.downsampleX = in.take<PF_RationalScale>();
+        layer.downsampleY = in.take<PF_RationalScale>();
+        layer.pixelAspect = in.take<PF_RationalScale>();
+        layer.originX = in.take<A_long>();
+        layer.originY = in.take<A_long>();
+        host.layer = layer;
     }
 
     host.call(cmd, params.list(), &output.world);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the render_frame fuzzer: a handful of settings
 records (each model with scatter on, the fallbacks, non-finite values) with
-small geometries in the three depths."""
+small geometries in the three depths, and some with a layer mapping (a
+downsampled or anamorphic layer, an expanded buffer, non-finite and extreme
+mappings) rendered in two blocks of rows."""
 import os
 import struct
 import sys
@@ -30,3 +32,22 @@ for i, (name, record) in enumerate(cases.items()):
         pixels = bytes((j * 37 + i) & 0xFF for j in range(256))
         with open(os.path.join(out, f"{name}_{depth}"), "wb") as f:
             f.write(record + geometry + pixels)
+
+# A layer mapping follows the geometry when bit 128 of the layout byte is set:
+# originX, originY, invWidth, invHeight, aspect, then the two row bounds (each
+# byte % 16 - 2).
+mappings = {
+    "mapped_half": (0.0, 0.0, 1 / 14.0, 1 / 10.0, 1.4, 5, 9),
+    "mapped_anamorphic": (0.0, 0.0, 1 / 7.0, 1 / 5.0, 2.8, 2, 14),
+    "mapped_expanded": (3.0, 2.0, 1 / 3.0, 1 / 2.0, 1.5, 0, 15),
+    "mapped_nonfinite": (nan, inf, -inf, 0.0, nan, 7, 3),
+    "mapped_extreme": (3e38, -3e38, 3e38, 1e-38, 1e30, 1, 1),
+}
+base = settings(model=2, ramp=2, end=(1.0, 0.5), scatter=0.9, evo=0.7, seed=77, mood=0.2)
+for i, (name, m) in enumerate(mappings.items()):
+    for depth in range(3):
+        geometry = bytes([depth, 7, 5, 9, 6, 128 | 64 | (i * 13 & 0x3F)])
+        mapping = struct.pack("<5f", *m[:5]) + bytes([m[5] + 2, m[6] + 2])
+        pixels = bytes((j * 29 + i) & 0xFF for j in range(256))
+        with open(os.path.join(out, f"{name}_{depth}"), "wb") as f:
+            f.write(base + geometry + mapping + pixels)

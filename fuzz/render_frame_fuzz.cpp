@@ -1,14 +1,17 @@
-// renderFrame with arbitrary settings and buffer geometry. Guard bytes around
-// and between the output rows prove that nothing outside them is written; the
-// input is allocated to its exact extent so AddressSanitizer catches any read
-// beyond it. The last input byte chooses the kernel target, so that every
-// target the processor can run is fuzzed, not only the best.
+// renderFrame with arbitrary settings and buffer geometry, and with an
+// arbitrary layer mapping also the frame's rows in two blocks of arbitrary
+// bounds, as a host's threads render them. Guard bytes around and between
+// the output rows prove that nothing outside them is written; the input is
+// allocated to its exact extent so AddressSanitizer catches any read beyond
+// it. The last input byte chooses the kernel target, so that every target
+// the processor can run is fuzzed, not only the best.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/fast/render_fast.h"
+#include "engine/frame_rows.h"
 #include "engine/render_frame.h"
 
 using namespace brimvale;
@@ -25,6 +28,13 @@ struct Reader {
         if (size == 0) return 0;
         --size;
         return *data++;
+    }
+    float real() {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= std::uint32_t{byte()} << (8 * i);
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
     }
 };
 
@@ -76,6 +86,16 @@ void run(const RenderSettings& settings, Reader& in) {
         s.width = outW;
         s.height = outH;
     }
+    // Any floats at all, NaN and infinities included, and two row bounds
+    // from -2 to 13 (beyond the frame on both sides).
+    const bool mapped = (layout & 128) != 0;
+    LayerMapping mapping{};
+    std::int32_t split = 0, last = 0;
+    if (mapped) {
+        mapping = {in.real(), in.real(), in.real(), in.real(), in.real()};
+        split = in.byte() % 16 - 2;
+        last = in.byte() % 16 - 2;
+    }
 
     // The input holds only its own pixels, filled from the remaining bytes.
     const std::int32_t inStride = (inW + inPad) * static_cast<std::int32_t>(sizeof(Pixel));
@@ -88,7 +108,16 @@ void run(const RenderSettings& settings, Reader& in) {
     }
 
     GuardedBuffer out(outW, outH, outPad, outBottomUp, sizeof(Pixel));
-    renderFrame<Pixel>(inView, out.view, s);
+    if (mapped) {
+        const PixelDepth depth = sizeof(Pixel) == 4 ? PixelDepth::Bits8 : sizeof(Pixel) == 8 ? PixelDepth::Bits16
+                                                                                             : PixelDepth::Float;
+        const FrameJob job = prepareFrame(depth, inView, out.view, s, mapping);
+        renderRows(job, -2, split);
+        renderRows(job, split, last);
+        renderFrame<Pixel>(inView, out.view, s, mapping);
+    } else {
+        renderFrame<Pixel>(inView, out.view, s);
+    }
 
     for (size_t i = 0; i < out.storage.size(); ++i) {
         if (!out.insideRow(i) && out.storage[i] != kGuard) std::abort();

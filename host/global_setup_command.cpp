@@ -1,5 +1,6 @@
 #include "host/commands.h"
 #include "host/effect_identity.h"
+#include "host/module_pin.h"
 
 namespace brimvale {
 
@@ -14,8 +15,10 @@ static_assert(identity::kGlobalOutFlags ==
 static_assert(identity::kGlobalOutFlags2 ==
               static_cast<std::uint32_t>(PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
 
-// Reports version and capabilities; the effect keeps no global data.
+// Reports version and capabilities and pins the library in memory; the
+// effect keeps no global data.
 PF_Err globalSetupCommand(PF_OutData* out_data) {
+    pinModule();
     out_data->my_version = identity::kEffectVersion;
     out_data->out_flags = static_cast<PF_OutFlags>(identity::kGlobalOutFlags);
     out_data->out_flags2 = static_cast<PF_OutFlags2>(identity::kGlobalOutFlags2);

@@ -118,7 +118,9 @@ TYPE(decltype(PF_FloatSliderDef::valid_min), float);
 // Callback tables.
 SIZE(PF_InteractCallbacks, 176);
 AT(PF_InteractCallbacks, add_param, 16);
+AT(PF_InteractCallbacks, abort, 24);
 TYPE(decltype(PF_InteractCallbacks::add_param), PF_Err (*)(PF_ProgPtr, PF_ParamIndex, PF_ParamDef*));
+TYPE(decltype(PF_InteractCallbacks::abort), PF_Err (*)(PF_ProgPtr));
 SIZE(PF_ANSICallbacks, 160);
 AT(PF_ANSICallbacks, sprintf, 120);
 AT(PF_ANSICallbacks, strcpy, 128);
@@ -136,11 +138,25 @@ AT(PF_InData, quality, 192);
 AT(PF_InData, version, 196);
 AT(PF_InData, appl_id, 204);
 AT(PF_InData, num_params, 208);
+AT(PF_InData, width, 252);
+AT(PF_InData, height, 256);
 AT(PF_InData, extent_hint, 260);
+AT(PF_InData, output_origin_x, 276);
+AT(PF_InData, output_origin_y, 280);
+AT(PF_InData, downsample_x, 284);
+AT(PF_InData, downsample_y, 292);
+AT(PF_InData, pixel_aspect_ratio, 300);
 AT(PF_InData, global_data, 312);
 AT(PF_InData, src_snd, 352);
 AT(PF_InData, pica_basicP, 384);
+AT(PF_InData, pre_effect_source_origin_x, 392);
+AT(PF_InData, pre_effect_source_origin_y, 396);
 AT(PF_InData, shutter_phase, 400);
+SIZE(PF_RationalScale, 8);
+AT(PF_RationalScale, num, 0);
+AT(PF_RationalScale, den, 4);
+TYPE(decltype(PF_RationalScale::num), A_long);
+TYPE(decltype(PF_RationalScale::den), A_u_long);
 SIZE(PF_OutData, 408);
 AT(PF_OutData, my_version, 0);
 AT(PF_OutData, name, 4);
@@ -169,10 +185,21 @@ TYPE(decltype(PF_ANSICallbacksSuite1::sprintf), int (*)(A_char*, const A_char*, 
 SIZE(PF_WorldSuite2, 24);
 AT(PF_WorldSuite2, PF_GetPixelFormat, 16);
 TYPE(decltype(PF_WorldSuite2::PF_GetPixelFormat), PF_Err (*)(const PF_EffectWorld*, PF_PixelFormat*));
+SIZE(PF_Iterate8Suite1, 40);
+AT(PF_Iterate8Suite1, iterate_generic, 32);
+SIZE(PF_Iterate8Suite2, 40);
+AT(PF_Iterate8Suite2, iterate_generic, 32);
+TYPE(decltype(PF_Iterate8Suite1::iterate_generic),
+     PF_Err (*)(A_long, void*, PF_Err (*)(void*, A_long, A_long, A_long)));
+TYPE(decltype(PF_Iterate8Suite2::iterate_generic),
+     PF_Err (*)(A_long, void*, PF_Err (*)(void*, A_long, A_long, A_long)));
 static_assert(sameText(kPFANSISuite, "PF ANSI Suite"));
 VALUE(kPFANSISuiteVersion1, 1);
 static_assert(sameText(kPFWorldSuite, "PF World Suite"));
 VALUE(kPFWorldSuiteVersion2, 2);
+static_assert(sameText(kPFIterate8Suite, "PF Iterate8 Suite"));
+VALUE(kPFIterate8SuiteVersion1, 1);
+VALUE(kPFIterate8SuiteVersion2, 2);
 
 // Constants.
 VALUE(PF_Cmd_ABOUT, 0);
@@ -191,6 +218,7 @@ VALUE(PF_Err_INVALID_INDEX, 513);
 VALUE(PF_Err_UNRECOGNIZED_PARAM_TYPE, 514);
 VALUE(PF_Err_INVALID_CALLBACK, 515);
 VALUE(PF_Err_BAD_CALLBACK_PARAM, 516);
+VALUE(PF_Interrupt_CANCEL, 517);
 VALUE(PF_Param_LAYER, 0);
 VALUE(PF_Param_ANGLE, 3);
 VALUE(PF_Param_COLOR, 5);

@@ -43,10 +43,10 @@ inline RenderSettings renderSettings(std::int32_t width, std::int32_t height) {
     RenderSettings s{};
     s.model = kModel;
     s.rampShape = kRampShape;
-    s.startX = fractionOfFixed(fixedOfPercentOfSide(kStartPointX, width), invWidth);
-    s.startY = fractionOfFixed(fixedOfPercentOfSide(kStartPointY, height), invHeight);
-    s.endX = fractionOfFixed(fixedOfPercentOfSide(kEndPointX, width), invWidth);
-    s.endY = fractionOfFixed(fixedOfPercentOfSide(kEndPointY, height), invHeight);
+    s.startX = fractionOfFixed(fixedOfPercentOfSide(kStartPointX, width), 0.0f, invWidth);
+    s.startY = fractionOfFixed(fixedOfPercentOfSide(kStartPointY, height), 0.0f, invHeight);
+    s.endX = fractionOfFixed(fixedOfPercentOfSide(kEndPointX, width), 0.0f, invWidth);
+    s.endY = fractionOfFixed(fixedOfPercentOfSide(kEndPointY, height), 0.0f, invHeight);
     s.colorA = colour(kColorA);
     s.colorB = colour(kColorB);
     s.midpoint = fractionOfPercent(kMidpoint);

@@ -16,9 +16,10 @@ inline float fractionOfPercent(double percent) { return static_cast<float>(perce
 // An 8-bit colour channel: a product with the float of 1/255 (see ChannelTraits).
 inline float channelOfByte(unsigned value) { return static_cast<float>(value) * ChannelTraits<std::uint8_t>::k; }
 
-// A 16.16 pixel position along a side, as a fraction of that side.
-inline float fractionOfFixed(std::int32_t fixed, float invSide) {
-    return static_cast<float>(fixed) * 0x1p-16f * invSide;
+// A 16.16 pixel position along a side, less the side's origin, as a
+// fraction of the side: the inverse of its length in the same pixels.
+inline float fractionOfFixed(std::int32_t fixed, float origin, float invSide) {
+    return (static_cast<float>(fixed) * 0x1p-16f - origin) * invSide;
 }
 
 // A 16.16 angle in degrees, in radians: 2.6631614e-7 is pi / 180 / 65536 in float.

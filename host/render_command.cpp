@@ -1,5 +1,7 @@
-#include "engine/render_frame.h"
+#include "engine/frame_rows.h"
 #include "host/commands.h"
+#include "host/host_rows.h"
+#include "host/layer_geometry.h"
 #include "host/param_index.h"
 #include "host/param_units.h"
 #include "host/scoped_suite.h"
@@ -21,22 +23,20 @@ PixelBuffer bufferOf(const PF_LayerDef& world) {
     return {world.data, world.rowbytes, world.width, world.height};
 }
 
-// Host units converted once: 16.16 pixel positions to fractions of the
-// output size, bytes and percentages to fractions, 16.16 degrees to radians.
-RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output) {
-    const float invWidth = 1.0f / static_cast<float>(output.width);
-    const float invHeight = 1.0f / static_cast<float>(output.height);
-    const auto along = [](PF_Fixed value, float invSize) { return fractionOfFixed(value, invSize); };
+// Host units converted once: 16.16 positions in the input buffer's pixels to
+// the layer's normalised units (as the mapping places pixel centres), bytes
+// and percentages to fractions, 16.16 degrees to radians.
+RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output, const LayerMapping& layer) {
     const PF_PointDef& start = params[PARAM_START_POINT]->u.td;
     const PF_PointDef& end = params[PARAM_END_POINT]->u.td;
 
     RenderSettings s{};
     s.model = static_cast<GradientModel>(params[PARAM_MODEL]->u.pd.value);
     s.rampShape = static_cast<RampShape>(params[PARAM_RAMP_SHAPE]->u.pd.value);
-    s.startX = along(start.x_value, invWidth);
-    s.startY = along(start.y_value, invHeight);
-    s.endX = along(end.x_value, invWidth);
-    s.endY = along(end.y_value, invHeight);
+    s.startX = fractionOfFixed(start.x_value, layer.originX, layer.invWidth);
+    s.startY = fractionOfFixed(start.y_value, layer.originY, layer.invHeight);
+    s.endX = fractionOfFixed(end.x_value, layer.originX, layer.invWidth);
+    s.endY = fractionOfFixed(end.y_value, layer.originY, layer.invHeight);
     s.colorA = colorOf(params[PARAM_COLOR_A]);
     s.colorB = colorOf(params[PARAM_COLOR_B]);
     s.midpoint = percentOf(params[PARAM_MIDPOINT]);
@@ -63,22 +63,24 @@ PF_PixelFormat pixelFormatOf(const PF_InData* in_data, const PF_LayerDef* output
     return format;
 }
 
+PixelDepth depthOf(PF_PixelFormat format) {
+    if (format == PF_PixelFormat_ARGB128) return PixelDepth::Float;
+    if (format == PF_PixelFormat_ARGB64) return PixelDepth::Bits16;
+    return PixelDepth::Bits8;
+}
+
 }  // namespace
 
-// The input layer is taken to share the output's pixel format.
+// The input layer is taken to share the output's pixel format. The rows run
+// on the host's threads; a render the user stops returns the host's
+// PF_Interrupt_CANCEL.
 PF_Err renderCommand(const PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
-    const RenderSettings settings = settingsFrom(params, *output);
+    const LayerMapping layer = layerMappingOf(*in_data, *output);
+    const RenderSettings settings = settingsFrom(params, *output, layer);
     const PF_PixelFormat format = pixelFormatOf(in_data, output);  // suite released here
-    const PixelBuffer input = bufferOf(params[PARAM_INPUT]->u.ld);
-    const PixelBuffer out = bufferOf(*output);
-    if (format == PF_PixelFormat_ARGB128) {
-        renderFrame<PixelFloat>(input, out, settings);
-    } else if (format == PF_PixelFormat_ARGB64) {
-        renderFrame<Pixel16>(input, out, settings);
-    } else {
-        renderFrame<Pixel8>(input, out, settings);
-    }
-    return PF_Err_NONE;
+    const FrameJob job =
+        prepareFrame(depthOf(format), bufferOf(params[PARAM_INPUT]->u.ld), bufferOf(*output), settings, layer);
+    return renderOnHostThreads(*in_data, job);
 }
 
 }  // namespace brimvale

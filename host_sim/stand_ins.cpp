@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_sim/iteration_pool.h"
 #include "host_sim/poison.h"
 
 namespace brimvale::hostsim {
@@ -54,6 +55,8 @@ PF_WorldSuite2 worldSuite(PF_Err (*getPixelFormat)(const PF_EffectWorld*, PF_Pix
 SPErr acquireStandInSuite(const char* name, int version, const void** suite) {
     static const PF_ANSICallbacksSuite1 ansi = ansiSuite();
     static const PF_WorldSuite2 worlds = worldSuite(hostWorldPixelFormat);
+    static const PF_Iterate8Suite1 iterate1 = iterateSuite<PF_Iterate8Suite1>();
+    static const PF_Iterate8Suite2 iterate2 = iterateSuite<PF_Iterate8Suite2>();
     if (name == nullptr || suite == nullptr) return kSuiteNotFound;
     if (std::strcmp(name, kPFANSISuite) == 0 && version == kPFANSISuiteVersion1) {
         *suite = &ansi;
@@ -61,6 +64,14 @@ SPErr acquireStandInSuite(const char* name, int version, const void** suite) {
     }
     if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) {
         *suite = &worlds;
+        return 0;
+    }
+    if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion1) {
+        *suite = &iterate1;
+        return 0;
+    }
+    if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion2) {
+        *suite = &iterate2;
         return 0;
     }
     *suite = nullptr;

@@ -41,8 +41,9 @@ PF_Err hostWorldPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format)
 PF_ANSICallbacksSuite1 ansiSuite();
 PF_WorldSuite2 worldSuite(PF_Err (*getPixelFormat)(const PF_EffectWorld*, PF_PixelFormat*));
 
-// A broker that needs no host behind it: the ANSI suite (version 1) and the
-// World Suite (version 2) for hostWorld() worlds, built once and never
+// A broker that needs no host behind it: the ANSI suite (version 1), the
+// World Suite (version 2) for hostWorld() worlds and the iteration suite
+// (versions 1 and 2, on the process's iteration pool), built once and never
 // changed; releasing does nothing.
 SPErr acquireStandInSuite(const char* name, int version, const void** suite);
 SPErr releaseStandInSuite(const char* name, int version);

@@ -5,7 +5,9 @@
 #          (OpenImageIO, libpng, libtiff, OpenEXR),
 #          oiiotool and a font for the demo's contact sheet
 #   test   GoogleTest (with its sources, built for the Windows tests), the
-#          sanitizer runtimes and clang, Wine
+#          sanitizer runtimes and clang, Wine, and the readers the files are
+#          checked with: ImageMagick (with its OpenEXR coder), vips and ffmpeg
+#          (oiiotool comes with build)
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 #   verify MPFR, the reference of make verify-math
 #   arm64  the aarch64 cross compiler, qemu-user, and the arm64 multiarch
@@ -15,7 +17,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev libpng-dev libtiff-dev libopenexr-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
-  [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64"
+  [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
   [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"

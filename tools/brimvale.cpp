@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display.h"
-#include "image_io.h"
+#include "atomic_write.h"
 #include "plugin_host.h"
 #include "render_command.h"
 #include "values.h"
@@ -69,6 +69,33 @@ std::string commandWord(int argc, char** argv) {
     return {};
 }
 
+// The option of `app` (or its subcommands) nearest to `typed`, when one is
+// near enough to be a slip of the keyboard.
+std::string nearestOption(const CLI::App& app, const std::string& typed) {
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
+    const auto consider = [&](const CLI::App& scope) {
+        for (const CLI::Option* option : scope.get_options())
+            for (const std::string& name : option->get_lnames()) {
+                const std::size_t d = editDistance(typed, "--" + name);
+                if (d < bestDistance) bestDistance = d, best = "--" + name;
+            }
+    };
+    consider(app);
+    for (const CLI::App* sub : app.get_subcommands({})) consider(*sub);
+    return best;
+}
+
+// Unexpected arguments, as one line: an unknown option with the one it may
+// have meant, or a word that belongs to no option.
+std::string extrasMessage(const CLI::App& app, const std::vector<std::string>& extras) {
+    const std::string& first = extras.front();
+    if (first.rfind("-", 0) != 0) return "unexpected argument \"" + first + "\"";
+    const std::string name = first.substr(0, first.find('='));
+    const std::string near = nearestOption(app, name);
+    return "unknown option \"" + name + "\"" + (near.empty() ? "" : " (did you mean " + near + "?)");
+}
+
 // A usage mistake before any command: the usage on standard output, the
 // mistake as one line on standard error.
 int usageError(const CLI::App& app, const std::string& message) {
@@ -82,9 +109,30 @@ const CLI::Validator kNotEmpty(
     [](std::string& value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
     "", "not empty");
 
-template <class T>
-CLI::Option* text(CLI::App* app, const char* name, T& into, const char* help, const char* form) {
+// A single-valued option given again is reported after parsing, in words
+// (see repeatedOption), rather than by the parser.
+CLI::Option* text(CLI::App* app, const char* name, std::string& into, const char* help, const char* form) {
+    return app->add_option(name, into, help)
+        ->type_name(form)
+        ->check(kNotEmpty)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+CLI::Option* text(CLI::App* app, const char* name, std::vector<std::string>& into, const char* help, const char* form) {
     return app->add_option(name, into, help)->type_name(form)->check(kNotEmpty);
+}
+
+// The first single-valued option given more than once, or "".
+std::string repeatedOption(const CLI::App& app) {
+    const auto check = [](const CLI::App& scope) -> std::string {
+        for (const CLI::Option* option : scope.get_options())
+            if (option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeLast && option->count() > 1)
+                return option->get_name();
+        return {};
+    };
+    if (std::string name = check(app); !name.empty()) return name;
+    for (const CLI::App* sub : app.get_subcommands())
+        if (std::string name = check(*sub); !name.empty()) return name;
+    return {};
 }
 
 std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
@@ -98,6 +146,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
+    // A file size limit (ulimit -f) makes a write fail with EFBIG, reported
+    // like a full disk, instead of killing the tool mid-file.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app{"Renders the Brimvale gradient effect through its plug-in library."};
     app.name("brimvale");
@@ -116,13 +167,14 @@ int main(int argc, char** argv) {
     CLI::App* render = app.add_subcommand("render", "render frames to image files");
 
     struct {
-        std::string output, like, size, depth, input, fill, frames, firstFrame, range, encoding, compression;
+        std::string output, like, size, depth, input, inputEncoding, fill, frames, firstFrame, range, encoding, compression,
+            threads, pixelAspect;
         std::vector<std::string> sets, animates;
         bool half = false;
     } v;
     text(render, "-o,--output", v.output,
-         "output file: .png (depth 8, 16), .tif (8, 16, 32), .exr (32); for a sequence a name with "
-         "one frame-number pattern, such as loop.%04d.png or loop.####.png",
+         "output file: .png (depth 8, 16), .tif (8, 16, 32), .exr (32), named as it stands; with --frames "
+         "a name with one frame-number pattern, such as loop.%04d.png or loop.####.png",
          "FILE")
         ->required();
     CLI::Option* like = text(render, "--like", v.like,
@@ -142,6 +194,11 @@ int main(int argc, char** argv) {
                               "input layer image, or a sequence such as plate.%04d.exr read frame by frame; "
                               "cropped or padded to --size from its top-left corner",
                               "IMAGE");
+    CLI::Option* inputEncoding =
+        text(render, "--input-color-encoding", v.inputEncoding,
+             "how the input's colour values are read: srgb, or linear (default: as the file states; "
+             "untagged float files linear, integer files srgb)",
+             "srgb|linear");
     CLI::Option* fill = text(render, "--fill", v.fill, "input layer colour (default: 0,0,0,255)", "R,G,B[,A]");
     input->excludes(fill);
     CLI::Option* frames = text(render, "--frames", v.frames, "number of frames, 1 to 1000000000 (default: 1)", "N");
@@ -163,6 +220,15 @@ int main(int argc, char** argv) {
                                     "TIFF: none, lzw, zip (default: zip)",
                                     "NAME");
     render->add_flag("--half", v.half, "EXR: 16-bit half float channels");
+    CLI::Option* pixelAspect = text(render, "--pixel-aspect", v.pixelAspect,
+                                    "the layer's pixel aspect ratio, a pixel's width over its height, such as 2 "
+                                    "(anamorphic) or 10/11; the frame is rendered as it is displayed "
+                                    "stretched by it (default: 1)",
+                                    "RATIO");
+    CLI::Option* threads = text(render, "--threads", v.threads,
+                                "worker threads for rendering and writing, 1 to 1024 (default: one per processor, "
+                                "or $OMP_NUM_THREADS)",
+                                "N");
 
     const std::string command = commandWord(argc, argv);
     if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
@@ -178,8 +244,18 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::ExtrasError&) {
+        std::vector<std::string> extras = render->remaining();
+        if (extras.empty()) extras = app.remaining();
+        std::fprintf(stderr, "brimvale: %s\n",
+                     extras.empty() ? "unexpected arguments" : extrasMessage(app, extras).c_str());
+        return kBadInput;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "brimvale: %s\n", e.what());
+        return kBadInput;
+    }
+    if (const std::string name = repeatedOption(app); !name.empty()) {
+        std::fprintf(stderr, "brimvale: %s is given more than once; give it once\n", name.c_str());
         return kBadInput;
     }
 
@@ -204,6 +280,7 @@ int main(int argc, char** argv) {
             o.depth = given(depth, v.depth);
             o.sets = v.sets;
             o.input = given(input, v.input);
+            o.inputColorEncoding = given(inputEncoding, v.inputEncoding);
             o.fill = given(fill, v.fill);
             o.frames = given(frames, v.frames);
             o.firstFrame = given(firstFrame, v.firstFrame);
@@ -211,7 +288,9 @@ int main(int argc, char** argv) {
             o.range = given(range, v.range);
             o.colorEncoding = given(encoding, v.encoding);
             o.compression = given(compression, v.compression);
+            o.pixelAspect = given(pixelAspect, v.pixelAspect);
             o.half = v.half;
+            o.threads = given(threads, v.threads);
             runRender(o, path);
             return 0;
         }

@@ -3,27 +3,54 @@
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfStringAttribute.h>
 #include <OpenEXR/ImfThreading.h>
 
+#include <Iex.h>
 #include <Imath/half.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <map>
 #include <thread>
 #include <vector>
 
-#include "file_formats.h"
 #include "file_rows.h"
 
 namespace brimvale::cli {
 
 namespace {
+
+// The library's output through the target's descriptor; a failed write
+// keeps its errno and ends the write with the library's own exception.
+class TargetStream : public Imf::OStream {
+public:
+    explicit TargetStream(WriteTarget& target) : Imf::OStream("output"), target_(target) {}
+    void write(const char c[], int n) override {
+        if (!target_.writeAll(c, static_cast<std::size_t>(n))) throw Iex::ErrnoExc("write failed");
+        at_ += static_cast<std::uint64_t>(n);
+    }
+    std::uint64_t tellp() override { return at_; }
+    void seekp(std::uint64_t pos) override {
+        if (::lseek(target_.fd, static_cast<off_t>(pos), SEEK_SET) < 0) {
+            target_.fail(errno);
+            throw Iex::ErrnoExc("seek failed");
+        }
+        at_ = pos;
+    }
+
+private:
+    WriteTarget& target_;
+    std::uint64_t at_ = 0;
+};
 
 Imf::Compression compressionOf(const std::string& name) {
     static const std::map<std::string, Imf::Compression> kByName = {
@@ -31,7 +58,7 @@ Imf::Compression compressionOf(const std::string& name) {
         {"zip", Imf::ZIP_COMPRESSION},  {"piz", Imf::PIZ_COMPRESSION},     {"pxr24", Imf::PXR24_COMPRESSION},
         {"b44", Imf::B44_COMPRESSION},  {"b44a", Imf::B44A_COMPRESSION},   {"dwaa", Imf::DWAA_COMPRESSION},
         {"dwab", Imf::DWAB_COMPRESSION}};
-    const auto it = kByName.find(name.empty() ? compressionNames(Format::Exr).front() : name);
+    const auto it = kByName.find(name);
     return it == kByName.end() ? Imf::ZIP_COMPRESSION : it->second;
 }
 
@@ -72,14 +99,14 @@ int linesPerBlock(Imf::Compression c) {
     }
 }
 
-void write(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+void write(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+    const int processors = threadCount(options);
     static const bool pool = [processors] {
         Imf::setGlobalThreadCount(processors);
         return true;
     }();
     (void)pool;
-    const bool linear = writesLinear(Format::Exr, options);
+    const bool linear = options.encoding == ColorEncoding::Linear;
 
     Imf::Header header(image.width, image.height);
     header.compression() = compressionOf(options.compression);
@@ -96,16 +123,25 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
     // values must say so to be read right.
     header.insert("oiio:ColorSpace", Imf::StringAttribute(linear ? "Linear" : "sRGB"));
     if (!stamp.software.empty()) header.insert("Software", Imf::StringAttribute(stamp.software));
-    if (!stamp.settings.empty()) header.insert("brimvale:settings", Imf::StringAttribute(stamp.settings));
+    const std::vector<std::string> pieces = settingsPieces(stamp.settings);
+    if (pieces.size() > kSettingsPieces) throw std::runtime_error("the settings record is too long for a header");
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        header.insert(settingsPieceKey(i), Imf::StringAttribute(pieces[i]));
 
-    Imf::OutputFile file(path.c_str(), header, threads);
+    TargetStream stream(target);
+    Imf::OutputFile file(stream, header, threads);
     const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
     if (!linear && !options.half) {
         // The frame's own values: the library reads them where they are.
         static constexpr int kArgbOffsets[4] = {4, 8, 12, 0};
         file.setFrameBuffer(slices(Imf::FLOAT, reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())),
                                    16, stride, kArgbOffsets));
-        file.writePixels(image.height);
+        for (std::int32_t y = 0; y < image.height;) {
+            const std::int32_t lines = std::min(image.height - y, 256);
+            file.writePixels(lines);
+            y += lines;
+            target.progress(y);
+        }
         return;
     }
     // Decoded or narrowed a strip at a time into a buffer of about 2 MiB,
@@ -118,7 +154,7 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
     static constexpr int kHalfOffsets[4] = {0, 2, 4, 6};
     for (std::int32_t y = 0; y < image.height; y += rows) {
         const std::int32_t end = std::min(image.height, y + rows);
-        fileRows(image, y, end, linear, strip.data());
+        fileRows(image, y, end, linear, strip.data(), threadCount(options));
         std::size_t pixel = 16;
         const int* offsets = kRgbaOffsets;
         if (options.half) {
@@ -132,15 +168,16 @@ void write(const std::string& path, const Image& image, const FileOptions& optio
                                              static_cast<std::uintptr_t>(y) * rowStride);
         file.setFrameBuffer(slices(type, base, pixel, rowStride, offsets));
         file.writePixels(end - y);
+        target.progress(end);
     }
 }
 
 }  // namespace
 
-std::string writeExr(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+std::string writeExr(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp) {
     if (image.depth != Depth::F32) return "OpenEXR files hold float channels only";
     try {
-        write(path, image, options, stamp);
+        write(target, image, options, stamp);
         return {};
     } catch (const std::exception& e) {
         return e.what();

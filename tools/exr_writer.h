@@ -4,13 +4,16 @@
 
 #include <string>
 
-#include "image_io.h"
+#include "file_options.h"
+#include "file_stamp.h"
+#include "frame.h"
+#include "write_target.h"
 
 namespace brimvale::cli {
 
-// Writes a float frame to `path`: RGBA, float or half channels, linear light
-// or the render's own sRGB-encoded values as `options` choose (the encoding
-// is recorded in the file). Returns an empty string on success, else the reason.
-std::string writeExr(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp);
+// Writes a float frame: RGBA, float or half channels, linear light or the
+// render's own sRGB-encoded values as `options` choose (the encoding is
+// recorded in the file). Returns an empty string on success, else the reason.
+std::string writeExr(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp);
 
 }  // namespace brimvale::cli

@@ -64,22 +64,22 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
 
 }  // namespace
 
-void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out) {
+void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out, int threads) {
     const std::size_t bytes = fileRowBytes(image);
     const double perRow = image.depth == Depth::F32 && linear ? 60.0 * image.width : 2.0 * image.width;
-    parallelRows(y0, y1, perRow, [&](std::int32_t a, std::int32_t b) {
+    parallelRows(y0, y1, perRow, threads, [&](std::int32_t a, std::int32_t b) {
         for (std::int32_t y = a; y < b; ++y) convertRow(image, y, linear, out + static_cast<std::size_t>(y - y0) * bytes);
     });
 }
 
-void parallelRows(std::int32_t begin, std::int32_t end, double costPerRow,
+void parallelRows(std::int32_t begin, std::int32_t end, double costPerRow, int threads,
                   const std::function<void(std::int32_t, std::int32_t)>& work) {
     // A thread costs tens of microseconds to start: only split work of a
     // millisecond or more.
     const std::int32_t rows = end - begin;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned most = static_cast<unsigned>(std::max(1, threads));
     const std::int32_t parts =
-        static_cast<std::int32_t>(std::min<double>({static_cast<double>(hardware), static_cast<double>(rows),
+        static_cast<std::int32_t>(std::min<double>({static_cast<double>(most), static_cast<double>(rows),
                                                     rows * costPerRow / 1e6}));
     if (parts <= 1) {
         work(begin, end);

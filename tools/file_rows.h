@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::cli {
 
@@ -18,13 +18,13 @@ inline std::size_t fileRowBytes(const Image& image) {
 }
 
 // Converts rows [y0, y1) into `out` (y1 - y0 file rows, packed). `linear`
-// decodes float channels with the sRGB transfer function; alpha is never
-// decoded. 16-bit channels are native-endian.
-void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out);
+// decodes float channels with the sRGB transfer function, on up to
+// `threads` threads; alpha is never decoded. 16-bit channels are native-endian.
+void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out, int threads);
 
-// Runs `work(y0, y1)` over rows [begin, end) split among the processors
-// when the rows are worth it (`costPerRow` in rough nanoseconds).
-void parallelRows(std::int32_t begin, std::int32_t end, double costPerRow,
+// Runs `work(y0, y1)` over rows [begin, end) split among up to `threads`
+// threads when the rows are worth it (`costPerRow` in rough nanoseconds).
+void parallelRows(std::int32_t begin, std::int32_t end, double costPerRow, int threads,
                   const std::function<void(std::int32_t, std::int32_t)>& work);
 
 }  // namespace brimvale::cli

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::cli {
 

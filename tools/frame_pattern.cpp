@@ -11,8 +11,19 @@ namespace {
 // One pass over a name: literal text goes to `out`, each pattern is counted
 // and replaced by the frame number. Returns an empty text when the name is
 // well formed with exactly one pattern, else why not.
+// A name with a printf conversion takes its hashes literally.
+bool hasPrintfConversion(std::string_view p) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] != '%') continue;
+        if (i + 1 < p.size() && p[i + 1] == '%') ++i;
+        else return true;
+    }
+    return false;
+}
+
 std::string expand(std::string_view p, std::int64_t frame, std::string* out, int* patterns) {
     *patterns = 0;
+    const bool hashesLiteral = hasPrintfConversion(p);
     std::string why;
     auto number = [&](std::size_t width) {
         ++*patterns;
@@ -22,7 +33,7 @@ std::string expand(std::string_view p, std::int64_t frame, std::string* out, int
         out->append(digits);
     };
     for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == '#') {
+        if (p[i] == '#' && !hashesLiteral) {
             std::size_t j = i;
             while (j < p.size() && p[j] == '#') ++j;
             if (j - i > 20) why = "a frame number wider than 20 digits";

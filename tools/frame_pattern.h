@@ -1,7 +1,10 @@
 // Frame file names: one frame-number pattern in a path, written either as a
 // printf conversion (%d, %04d) or as a run of hashes (#### for four digits,
-// zero-padded), the two forms compositing and farm tools use. %% stands for
-// a percent sign in a patterned name.
+// zero-padded), the two forms compositing and farm tools use. In a patterned
+// name %% stands for a percent sign, and a name with a printf conversion
+// takes its hashes literally ("Take #3.%04d.png"), so that every file name
+// can be written. Only sequences (renders given --frames) read names as
+// patterns: a single file takes its name as it stands.
 #pragma once
 
 #include <cstdint>

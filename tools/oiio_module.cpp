@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -34,16 +35,24 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Whether the file says it holds linear light: an ICC profile with a
-// straight tone curve, else the colour space OpenImageIO reports (OpenEXR
-// files are linear unless they say otherwise).
-bool holdsLinear(const ImageSpec& spec) {
+bool linearName(const std::string& space) {
+    const std::string s = lower(space);
+    return s == "linear" || s.rfind("lin_", 0) == 0 || s.find("scene_linear") != std::string::npos;
+}
+
+// Whether the file's colour values are linear light: as the file states it
+// (an ICC profile with a straight tone curve, or a colour space it names),
+// else by its kind of samples (pipelines keep untagged float data linear and
+// integer data sRGB-encoded), unless the user said which.
+bool holdsLinear(const ImageSpec& spec, InputEncoding encoding) {
+    if (encoding != InputEncoding::Auto) return encoding == InputEncoding::Linear;
     if (const OIIO::ParamValue* icc = spec.find_attribute("ICCProfile");
         icc && icc->type().basetype == TypeDesc::UINT8) {
         return iccIsLinear(static_cast<const unsigned char*>(icc->data()), static_cast<std::size_t>(icc->type().size()));
     }
-    const std::string space = lower(spec.get_string_attribute("oiio:ColorSpace"));
-    return space == "linear" || space.rfind("lin_", 0) == 0 || space.find("scene_linear") != std::string::npos;
+    const std::string space = spec.get_string_attribute("oiio:ColorSpace");
+    if (!space.empty()) return linearName(space);
+    return spec.format.is_floating_point();
 }
 
 FileSample sampleAt(SampleType type, const unsigned char* src, int c) {
@@ -68,70 +77,199 @@ FileSample encoded(const FileSample& s) {
     return {SampleType::F32, 0, linearToSrgb(v)};
 }
 
-bool readImage(const char* path, Depth depth, int maxSide, BrimvaleAllocate allocate, Image* out, char* error,
-               std::size_t errorSize) {
+int channelNamed(const ImageSpec& spec, const char* name) {
+    for (int c = 0; c < spec.nchannels; ++c)
+        if (lower(spec.channel_name(c)) == lower(name)) return c;
+    return -1;
+}
+
+// Which file channels make the frame's: colour from R, G and B (one grey
+// channel for all three when there are none), alpha only from the channel
+// the file declares as alpha; every other channel (a depth, another layer)
+// is left alone.
+struct ChannelMap {
+    int colour[3] = {-1, -1, -1};
+    int alpha = -1;
+    int first = 0;  // the range of channels read
+    int end = 0;
+};
+
+bool mapChannels(const ImageSpec& spec, ChannelMap* map) {
+    map->alpha = spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
+    const int r = channelNamed(spec, "R");
+    const int g = channelNamed(spec, "G");
+    const int b = channelNamed(spec, "B");
+    if (r >= 0 && g >= 0 && b >= 0) {
+        map->colour[0] = r;
+        map->colour[1] = g;
+        map->colour[2] = b;
+    } else {
+        int grey = channelNamed(spec, "Y");
+        for (int c = 0; grey < 0 && c < spec.nchannels; ++c)
+            if (c != map->alpha) grey = c;
+        if (grey < 0) return false;
+        map->colour[0] = map->colour[1] = map->colour[2] = grey;
+    }
+    map->first = map->colour[0];
+    map->end = map->colour[0] + 1;
+    for (int c : {map->colour[1], map->colour[2], map->alpha}) {
+        if (c < 0) continue;
+        map->first = std::min(map->first, c);
+        map->end = std::max(map->end, c + 1);
+    }
+    return true;
+}
+
+// Beyond this many pixels a side, even one row of a file is more than the
+// reader's memory allowance.
+constexpr std::int64_t kMaxFileSide = 1 << 20;
+
+class FrameReader {
+public:
+    FrameReader(ImageInput& in, const ReadRequest& request, const ChannelMap& map, SampleType type, bool linear)
+        : in_(in), spec_(in.spec()), request_(request), map_(map), type_(type), linear_(linear) {
+        fileType_ = type == SampleType::U8 ? TypeDesc::UINT8 : type == SampleType::U16 ? TypeDesc::UINT16 : TypeDesc::FLOAT;
+        pixelSize_ = static_cast<std::size_t>(map.end - map.first) * fileType_.size();
+        // The part of the data window that lands in the frame, in file coordinates.
+        x0_ = std::max<std::int64_t>(spec_.x, spec_.full_x);
+        x1_ = std::min<std::int64_t>(std::int64_t{spec_.x} + spec_.width, std::int64_t{spec_.full_x} + request.width);
+        y0_ = std::max<std::int64_t>(spec_.y, spec_.full_y);
+        y1_ = std::min<std::int64_t>(std::int64_t{spec_.y} + spec_.height, std::int64_t{spec_.full_y} + request.height);
+    }
+
+    // Reads every row of the frame the file has data for.
+    bool read() {
+        if (x0_ >= x1_ || y0_ >= y1_) return true;  // no data inside the frame
+        return spec_.tile_width > 0 ? readTiles() : readScanlines();
+    }
+
+private:
+    // Rows of whole scanlines (the data window's width), about 1 MiB at a time.
+    bool readScanlines() {
+        const std::size_t fileRow = static_cast<std::size_t>(spec_.width) * pixelSize_;
+        const std::int64_t rows = std::clamp<std::int64_t>(static_cast<std::int64_t>((1u << 20) / fileRow), 1, 256);
+        std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * fileRow);
+        for (std::int64_t y = y0_; y < y1_; y += rows) {
+            const std::int64_t end = std::min(y1_, y + rows);
+            if (!in_.read_scanlines(0, 0, static_cast<int>(y), static_cast<int>(end), 0, map_.first, map_.end, fileType_,
+                                    strip.data()))
+                return false;
+            for (std::int64_t r = y; r < end; ++r)
+                convertRow(r, &strip[static_cast<std::size_t>(r - y) * fileRow], spec_.x);
+        }
+        return true;
+    }
+
+    // One row of tiles at a time, only the tiles that reach into the frame.
+    // (OpenImageIO 2.4's read_scanlines divides by the rows per strip, which
+    // a tiled file does not have, whenever it converts the samples: reading
+    // tiles as tiles avoids it.)
+    bool readTiles() {
+        const std::int64_t tw = spec_.tile_width;
+        const std::int64_t th = spec_.tile_height;
+        const std::int64_t dataEndX = std::int64_t{spec_.x} + spec_.width;
+        const std::int64_t dataEndY = std::int64_t{spec_.y} + spec_.height;
+        const std::int64_t xb = spec_.x + (x0_ - spec_.x) / tw * tw;
+        const std::int64_t xe = std::min(dataEndX, spec_.x + (x1_ - spec_.x + tw - 1) / tw * tw);
+        const std::size_t bandRow = static_cast<std::size_t>(xe - xb) * pixelSize_;
+        std::vector<unsigned char> band(static_cast<std::size_t>(th) * bandRow);
+        for (std::int64_t yb = spec_.y + (y0_ - spec_.y) / th * th; yb < y1_; yb += th) {
+            const std::int64_t ye = std::min(dataEndY, yb + th);
+            if (!in_.read_tiles(0, 0, static_cast<int>(xb), static_cast<int>(xe), static_cast<int>(yb), static_cast<int>(ye),
+                                0, 1, map_.first, map_.end, fileType_, band.data()))
+                return false;
+            for (std::int64_t r = std::max(yb, y0_); r < std::min(ye, y1_); ++r)
+                convertRow(r, &band[static_cast<std::size_t>(r - yb) * bandRow], xb);
+        }
+        return true;
+    }
+
+    // File row `y`, whose first sample in `src` is at file column `srcX`, into the frame.
+    void convertRow(std::int64_t y, const unsigned char* src, std::int64_t srcX) {
+        const std::int32_t bytes = pixelBytes(request_.depth);
+        unsigned char* dst = request_.data +
+                             (static_cast<std::size_t>(y - spec_.full_y) * static_cast<std::size_t>(request_.width) +
+                              static_cast<std::size_t>(x0_ - spec_.full_x)) * static_cast<std::size_t>(bytes);
+        src += static_cast<std::size_t>(x0_ - srcX) * pixelSize_;
+        const FileSample opaque{SampleType::U8, 255, 1.0f};
+        for (std::int64_t x = x0_; x < x1_; ++x, src += pixelSize_, dst += bytes) {
+            storeSample(dst, 0, request_.depth,
+                        map_.alpha >= 0 ? sampleAt(type_, src, map_.alpha - map_.first) : opaque);
+            for (int c = 0; c < 3; ++c) {
+                const FileSample s = sampleAt(type_, src, map_.colour[c] - map_.first);
+                storeSample(dst, c + 1, request_.depth, linear_ ? encoded(s) : s);
+            }
+        }
+    }
+
+    ImageInput& in_;
+    const ImageSpec& spec_;
+    const ReadRequest& request_;
+    const ChannelMap& map_;
+    SampleType type_;
+    bool linear_;
+    TypeDesc fileType_;
+    std::size_t pixelSize_ = 0;
+    std::int64_t x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
+};
+
+std::unique_ptr<ImageInput> openInput(const char* path) {
     ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);  // colour channels exactly as stored
+    return ImageInput::open(path, &config);
+}
+
+bool readImage(const char* path, const ReadRequest& request, char* error, std::size_t errorSize) {
     const std::string cannot = std::string("cannot read input image \"") + path + "\": ";
-    auto in = ImageInput::open(path, &config);
+    if (request.threads > 0) OIIO::attribute("threads", request.threads);
+    auto in = openInput(path);
     if (!in) return failWith(cannot + OIIO::geterror(), error, errorSize);
-    const ImageSpec spec = in->spec();
-    if (spec.width < 1 || spec.height < 1 || spec.width > maxSide || spec.height > maxSide || spec.depth > 1)
-        return failWith(std::string("input image \"") + path + "\" is " + std::to_string(spec.width) + "x" +
-                            std::to_string(spec.height) + "; each side must be 1 to " + std::to_string(maxSide),
+    const ImageSpec& spec = in->spec();
+    if (spec.depth > 1) return failWith(cannot + "volume images are not supported", error, errorSize);
+    if (spec.width < 1 || spec.height < 1 || spec.width > kMaxFileSide || spec.height > kMaxFileSide)
+        return failWith(cannot + "its data is " + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+                            " pixels; each side must be 1 to " + std::to_string(kMaxFileSide),
                         error, errorSize);
-    const int channels = spec.nchannels;
-    if (channels < 1) return failWith(std::string("input image \"") + path + "\" has no channels", error, errorSize);
+    ChannelMap map;
+    if (spec.nchannels < 1 || !mapChannels(spec, &map)) return failWith(cannot + "it has no colour channel", error, errorSize);
 
     const SampleType type = spec.format.basetype == TypeDesc::UINT8    ? SampleType::U8
                             : spec.format.basetype == TypeDesc::UINT16 ? SampleType::U16
                                                                        : SampleType::F32;
-    const TypeDesc fileType = type == SampleType::U8    ? TypeDesc::UINT8
-                              : type == SampleType::U16 ? TypeDesc::UINT16
-                                                        : TypeDesc::FLOAT;
-    const bool linear = holdsLinear(spec);
+    std::memset(request.data, 0,
+                static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) *
+                    static_cast<std::size_t>(pixelBytes(request.depth)));
+    FrameReader reader(*in, request, map, type, holdsLinear(spec, request.encoding));
+    const bool read = reader.read();
+    // A decoder may only warn about damaged data (a truncated JPEG reads on
+    // as grey): any message it leaves is a failure.
+    const std::string why = in->geterror();
+    if (!read || !why.empty()) return failWith(cannot + (why.empty() ? std::string("read error") : why), error, errorSize);
+    return true;
+}
 
-    // Gray, gray + alpha, RGB or RGBA (and more channels: the first three and alpha).
-    int alpha = spec.alpha_channel;
-    if (alpha < 0 || alpha >= channels) alpha = channels == 2 ? 1 : (channels >= 4 ? 3 : -1);
-    const int colour[3] = {0, channels >= 3 ? 1 : 0, channels >= 3 ? 2 : 0};
-
-    Image image;
-    if (!allocate(depth, spec.width, spec.height, &image, error, errorSize)) return false;
-    const std::size_t pixelSize = static_cast<std::size_t>(channels) * fileType.size();
-    const std::size_t fileRow = static_cast<std::size_t>(spec.width) * pixelSize;
-    // Strips of about 1 MiB: the whole file is never held converted.
-    const int rows = static_cast<int>(std::clamp<std::size_t>((1u << 20) / fileRow, 1, 256));
-    std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * fileRow);
-    const std::int32_t bytes = pixelBytes(depth);
-    const FileSample opaque{SampleType::U8, 255, 1.0f};
-    for (int y = 0; y < spec.height; y += rows) {
-        const int end = std::min(spec.height, y + rows);
-        if (!in->read_scanlines(0, 0, spec.y + y, spec.y + end, 0, 0, channels, fileType, strip.data()))
-            return failWith(cannot + in->geterror(), error, errorSize);
-        for (int r = 0; r < end - y; ++r) {
-            const unsigned char* src = &strip[static_cast<std::size_t>(r) * fileRow];
-            unsigned char* dst = &image.data[(static_cast<std::size_t>(y + r) * spec.width) * bytes];
-            for (int x = 0; x < spec.width; ++x, src += pixelSize, dst += bytes) {
-                storeSample(dst, 0, depth, alpha >= 0 ? sampleAt(type, src, alpha) : opaque);
-                for (int c = 0; c < 3; ++c) {
-                    const FileSample s = sampleAt(type, src, colour[c]);
-                    storeSample(dst, c + 1, depth, linear ? encoded(s) : s);
-                }
-            }
-        }
-    }
-    *out = std::move(image);
+bool readInfo(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
+    auto in = openInput(path);
+    if (!in) return failWith(std::string("cannot read input image \"") + path + "\": " + OIIO::geterror(), error, errorSize);
+    out->width = in->spec().full_width;
+    out->height = in->spec().full_height;
     return true;
 }
 
 bool readStamp(const char* path, FileStamp* out, char* error, std::size_t errorSize) {
-    auto in = ImageInput::open(path);
+    auto in = openInput(path);
     if (!in) return failWith(std::string("cannot read \"") + path + "\": " + OIIO::geterror(), error, errorSize);
     const ImageSpec& spec = in->spec();
     FileStamp stamp;
     stamp.software = spec.get_string_attribute("Software");
-    stamp.settings = spec.get_string_attribute("brimvale:settings");
+    stamp.settings = spec.get_string_attribute(kSettingsKey);
+    // OpenEXR files hold it in pieces (see file_stamp.h).
+    if (stamp.settings.empty())
+        for (std::size_t i = 0; i < kSettingsPieces; ++i) {
+            const std::string key = settingsPieceKey(i);
+            if (!spec.find_attribute(key, TypeDesc::STRING)) break;
+            stamp.settings += spec.get_string_attribute(key);
+        }
     // TIFF has no field of its own for them: the tool puts them in the description.
     if (stamp.settings.empty() && std::strcmp(in->format_name(), "tiff") == 0 &&
         stamp.software.rfind("brimvale", 0) == 0)
@@ -146,11 +284,19 @@ bool readStamp(const char* path, FileStamp* out, char* error, std::size_t errorS
 using namespace brimvale::cli;
 
 // No exception may leave the module: the tool sees only the result and the line.
-extern "C" __attribute__((visibility("default"))) bool brimvale_read_image(const char* path, Depth depth, int maxSide,
-                                                                           BrimvaleAllocate allocate, Image* out,
+extern "C" __attribute__((visibility("default"))) bool brimvale_read_image(const char* path, const ReadRequest* request,
                                                                            char* error, std::size_t errorSize) {
     try {
-        return readImage(path, depth, maxSide, allocate, out, error, errorSize);
+        return readImage(path, *request, error, errorSize);
+    } catch (const std::exception& e) {
+        return failWith(e.what(), error, errorSize);
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) bool brimvale_read_info(const char* path, ImageInfo* out, char* error,
+                                                                          std::size_t errorSize) {
+    try {
+        return readInfo(path, out, error, errorSize);
     } catch (const std::exception& e) {
         return failWith(e.what(), error, errorSize);
     }
@@ -167,4 +313,5 @@ extern "C" __attribute__((visibility("default"))) bool brimvale_read_stamp(const
 
 // Checked at build time: the definitions match the types the tool looks up.
 static_assert(std::is_same_v<decltype(&brimvale_read_image), BrimvaleReadImage>);
+static_assert(std::is_same_v<decltype(&brimvale_read_info), BrimvaleReadInfo>);
 static_assert(std::is_same_v<decltype(&brimvale_read_stamp), BrimvaleReadStamp>);

@@ -193,7 +193,7 @@ const std::vector<ParamInfo>& PluginHost::params() {
 }
 
 // The host hands back the definitions the effect made, with today's values.
-void PluginHost::render(const std::vector<UserValue>& values, Image& input, Image& output) {
+void PluginHost::render(const std::vector<UserValue>& values, Image& input, Image& output, Ratio pixelAspect) {
     const std::vector<ParamInfo>& infos = params();
     std::vector<PF_ParamDef> defs(defs_.size() + 1);
     hostsim::poison(defs[0]);
@@ -207,6 +207,9 @@ void PluginHost::render(const std::vector<UserValue>& values, Image& input, Imag
     for (PF_ParamDef& d : defs) list.push_back(&d);
     hostsim::HostWorld world = worldOf(output, formatOf(output.depth));
     Command command;
+    hostsim::LayerDescription layer{output.width, output.height};
+    layer.pixelAspect = {static_cast<A_long>(pixelAspect.num), static_cast<A_u_long>(pixelAspect.den)};
+    hostsim::describeLayer(command.records.in, layer);
     check(call(PF_Cmd_RENDER, command.records, list.data(), &world.world), "RENDER");
 }
 

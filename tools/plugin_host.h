@@ -10,7 +10,7 @@
 
 #include "host/effect_api.h"
 #include "host_sim/host_records.h"
-#include "image_io.h"
+#include "frame.h"
 #include "values.h"
 
 namespace brimvale::cli {
@@ -32,8 +32,9 @@ public:
 
     // Renders one frame. `values` holds one value per declared parameter, in
     // order; `output` is written at its own size and depth, `input` (of the
-    // same depth) is handed over as it is.
-    void render(const std::vector<UserValue>& values, Image& input, Image& output);
+    // same depth) is handed over as it is. The layer is the output's size at
+    // full resolution, its pixels `pixelAspect` wide for 1 high.
+    void render(const std::vector<UserValue>& values, Image& input, Image& output, Ratio pixelAspect = {});
 
 private:
     using EntryPoint = PF_Err (*)(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*);

@@ -3,7 +3,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +28,15 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsigned char* row, ErrorSink* sink) {
+// Bytes go straight to the descriptor; a failed write keeps its errno.
+void onWrite(png_structp png, png_bytep data, png_size_t size) {
+    auto* target = static_cast<WriteTarget*>(png_get_io_ptr(png));
+    if (!target->writeAll(data, size)) png_error(png, "write failed");
+}
+
+void onFlush(png_structp) {}
+
+bool writeRows(WriteTarget& target, const Image& image, const FileStamp& stamp, unsigned char* row, ErrorSink* sink) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, onError, onWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -37,7 +44,7 @@ bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsi
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &target, onWrite, onFlush);
     // Measured on 1920x1080 renders: the Sub filter with run-length
     // compression writes a smooth ramp in ~17 ms (14 KB) and a scattered one
     // in ~35 ms, where the library's defaults (adaptive filters, level 6)
@@ -59,7 +66,7 @@ bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsi
     }
     if (!stamp.settings.empty()) {
         text[texts].compression = PNG_ITXT_COMPRESSION_NONE;  // UTF-8
-        text[texts].key = const_cast<char*>("brimvale:settings");
+        text[texts].key = const_cast<char*>(kSettingsKey);
         text[texts++].text = const_cast<char*>(stamp.settings.c_str());
     }
     if (texts > 0) png_set_text(png, info, text, texts);
@@ -71,8 +78,9 @@ bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsi
         if (first == 1) png_set_swap(png);  // the rows are native-endian; PNG is big-endian
     }
     for (std::int32_t y = 0; y < image.height; ++y) {
-        fileRows(image, y, y + 1, false, row);
+        fileRows(image, y, y + 1, false, row, 1);
         png_write_row(png, row);
+        if ((y & 63) == 63) target.progress(y + 1);
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -81,17 +89,11 @@ bool writeRows(std::FILE* file, const Image& image, const FileStamp& stamp, unsi
 
 }  // namespace
 
-std::string writePng(const std::string& path, const Image& image, const FileStamp& stamp) {
+std::string writePng(WriteTarget& target, const Image& image, const FileOptions&, const FileStamp& stamp) {
     if (image.depth == Depth::F32) return "PNG files cannot hold float channels";
     std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes(image)));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
     ErrorSink sink{"out of memory"};
-    const bool written = writeRows(file, image, stamp, row.data(), &sink);
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return sink.message;
-    if (!closed) return std::strerror(errno ? errno : savedErrno);
+    if (!writeRows(target, image, stamp, row.data(), &sink)) return sink.message;
     return {};
 }
 

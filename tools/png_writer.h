@@ -4,13 +4,15 @@
 
 #include <string>
 
-#include "image_io.h"
+#include "file_options.h"
+#include "file_stamp.h"
+#include "frame.h"
+#include "write_target.h"
 
 namespace brimvale::cli {
 
-// Writes an 8 or 16-bit frame to `path` as RGBA with unassociated alpha,
-// marked sRGB, with the stamp in text chunks. Returns an empty string on
-// success, else the reason it failed.
-std::string writePng(const std::string& path, const Image& image, const FileStamp& stamp);
+// Writes an 8 or 16-bit frame as RGBA, marked sRGB, with the stamp as text
+// chunks. Returns an empty string on success, else the reason.
+std::string writePng(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp);
 
 }  // namespace brimvale::cli

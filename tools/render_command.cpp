@@ -1,80 +1,26 @@
 #include "render_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 
+#include "atomic_write.h"
 #include "display.h"
 #include "frame_pattern.h"
-#include "image_io.h"
+#include "host_sim/iteration_pool.h"
+#include "image_reader.h"
 #include "plugin_host.h"
+#include "progress.h"
 #include "settings_record.h"
-#include "values.h"
 
 namespace brimvale::cli {
 
 namespace {
-
-constexpr Size kDefaultSize{1920, 1080};
-
-Depth parseDepth(const std::string& text) {
-    if (text == "8") return Depth::U8;
-    if (text == "16") return Depth::U16;
-    if (text == "32") return Depth::F32;
-    throw UsageError("--depth must be 8, 16 or 32, got \"" + text + "\"");
-}
-
-bool endsWithNoCase(const std::string& s, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
-}
-
-// OpenEXR holds only float; every other format starts at 8 bits.
-Depth defaultDepth(const std::string& output) { return endsWithNoCase(output, ".exr") ? Depth::F32 : Depth::U8; }
-
-ColorEncoding parseEncoding(const std::string& text) {
-    if (text == "srgb") return ColorEncoding::Srgb;
-    if (text == "linear") return ColorEncoding::Linear;
-    throw UsageError("--color-encoding must be srgb or linear, got \"" + text + "\"");
-}
-
-struct Animation {
-    const ParamInfo* param;
-    UserValue from;
-    UserValue to;
-};
-
-// The input layer at the output's size, as a host hands a layer to an
-// effect, which may take it that its input covers the output: anchored at
-// the top-left corner, cut off beyond the output and transparent black
-// where it does not reach.
-Image fitToSize(Image input, Size size) {
-    if (input.width == size.width && input.height == size.height) return input;
-    Image fitted = allocateImage(input.depth, size.width, size.height);
-    const std::size_t bytes =
-        static_cast<std::size_t>(std::min(input.width, size.width)) * static_cast<std::size_t>(pixelBytes(input.depth));
-    for (std::int32_t row = 0; row < std::min(input.height, size.height); ++row)
-        std::memcpy(&fitted.data[static_cast<std::size_t>(row) * rowBytes(fitted)],
-                    &input.data[static_cast<std::size_t>(row) * rowBytes(input)], bytes);
-    return fitted;
-}
-
-Image fillImage(Size size, Depth depth, const std::uint8_t argb[4]) {
-    Image image = allocateImage(depth, size.width, size.height);
-    const Image pixel = filledImage(1, 1, depth, argb);
-    const std::size_t bytes = pixel.data.size();
-    for (std::size_t at = 0; at < image.data.size(); at += bytes) std::memcpy(&image.data[at], pixel.data.data(), bytes);
-    return image;
-}
 
 // A one-line bar that rewrites itself; only drawn on a terminal.
 void drawProgress(std::int64_t done, std::int64_t total) {
@@ -86,144 +32,118 @@ void drawProgress(std::int64_t done, std::int64_t total) {
     std::fflush(stderr);
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// What only the files can tell, before any render: the output's folder takes
+// a file, every input frame of the range can be read, and no output would
+// replace an input (which it would then record as its own input).
+void checkFiles(const RenderJob& job) {
+    checkWritable(job.outputPath(job.frames.first));
+    if (job.input.image.empty()) return;
+    struct stat still{};
+    const bool haveStill = !job.input.sequence && stat(job.input.image.c_str(), &still) == 0;
+    for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
+        const std::string input = job.input.path(frame);
+        struct stat in{};
+        if (job.input.sequence) {
+            if (access(input.c_str(), R_OK) != 0 || stat(input.c_str(), &in) != 0)
+                throw UsageError("cannot read input image \"" + input + "\": " + std::strerror(errno));
+        } else if (haveStill) {
+            in = still;
+        } else {
+            return;  // the read says why
+        }
+        const std::string output = job.outputPath(frame);
+        struct stat out{};
+        if (stat(output.c_str(), &out) == 0 && sameFile(in, out))
+            throw UsageError("cannot write \"" + output + "\": it is the input image \"" + input +
+                             "\"; choose another output name");
+    }
+}
+
+// A pattern is read only in a sequence; say so when a still's input names one.
+std::string patternHint(const RenderOptions& options) {
+    if (!options.frames && options.input && hasFramePattern(*options.input))
+        return " (frame patterns are read only with --frames)";
+    return {};
+}
+
+template <class Read>
+auto withHint(const RenderOptions& options, Read&& read) {
+    try {
+        return read();
+    } catch (const UsageError& e) {
+        throw UsageError(e.what() + patternHint(options));
+    }
+}
+
+// The first number of OMP_NUM_THREADS ("4" or "4,2"), 1 to 1024, else 0.
+int threadsFromEnvironment() {
+    const char* text = std::getenv("OMP_NUM_THREADS");
+    if (text == nullptr) return 0;
+    long n = 0;
+    for (const char* c = text; *c >= '0' && *c <= '9' && n <= 1024; ++c) n = n * 10 + (*c - '0');
+    return n >= 1 && n <= 1024 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
-void runRender(const RenderOptions& o, const std::string& pluginPath) {
-    // Everything that can be checked is checked before the first render, so
-    // that a mistake costs no time and leaves no file.
-    const std::int64_t frames = o.frames ? parseCount(*o.frames, 1, "--frames") : 1;
-    const std::int64_t start = o.firstFrame ? parseCount(*o.firstFrame, 0, "--first-frame") : 0;
-    if (!o.animates.empty() && !o.frames) throw UsageError("--animate needs --frames N: the number of frames to spread it over");
-    std::int64_t first = start;
-    std::int64_t last = start + frames - 1;
-    if (o.range) parseRange(*o.range, start, frames, &first, &last);
-    const bool sequence = hasFramePattern(o.output);
-    if (frames > 1 && !sequence)
-        throw UsageError("--frames " + std::to_string(frames) +
-                         " needs a frame-number pattern in the output name, such as loop.%04d.png or loop.####.png");
-    const auto outputPath = [&](std::int64_t frame) { return sequence ? formatFrame(o.output, frame) : o.output; };
-    const std::string firstPath = outputPath(first);
-
-    std::optional<Size> size;
-    if (o.size) size = parseSize(*o.size);
-    std::optional<std::vector<int>> fill;
-    if (o.fill) {
-        std::uint8_t argb[4];
-        parseFill(*o.fill, argb);
-        fill = std::vector<int>{argb[1], argb[2], argb[3], argb[0]};
-    }
-    FileOptions fileOptions;
-    if (o.colorEncoding) fileOptions.encoding = parseEncoding(*o.colorEncoding);
-    if (o.compression) fileOptions.compression = *o.compression;
-    fileOptions.half = o.half;
-
+void runRender(const RenderOptions& options, const std::string& pluginPath) {
+    // The plug-in renders on the iteration threads this tool lends it as its
+    // host; an OpenMP runtime in a plug-in reads its count when it loads.
+    int threads = parseThreads(options.threads);
+    if (threads > 0) setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    else threads = threadsFromEnvironment();
+    hostsim::setIterationThreads(threads);
     PluginHost host(pluginPath);
     const std::vector<ParamInfo>& params = host.params();
+    const JobSources sources{
+        [&params](const std::string& path) {
+            const FileStamp stamp = readStamp(path);
+            if (stamp.settings.empty())
+                throw UsageError("\"" + path + "\" records no settings (only files this tool wrote do)");
+            return parseRecord(stamp.settings, params, path);
+        },
+        [&options](const std::string& path) { return withHint(options, [&] { return imageSize(path); }); }};
+    const RenderJob job = makeRenderJob(options, params, sources);
+    checkFiles(job);
+
     const FileStamp stampBase{softwareText(host.version()), {}};
-
-    // Settings of an earlier file come first; every option given overrides them.
-    std::optional<RenderRecord> like;
-    if (o.like) {
-        const FileStamp stamp = readStamp(*o.like);
-        if (stamp.settings.empty())
-            throw UsageError("\"" + *o.like + "\" records no settings (only files this tool wrote do)");
-        like = parseRecord(stamp.settings, params, *o.like);
-    }
-
-    Depth depth = defaultDepth(firstPath);
-    if (o.depth) {
-        depth = parseDepth(*o.depth);
-    } else if (like) {
-        // The recorded depth, when the new format can hold it.
-        try {
-            checkOutput(firstPath, like->depth, fileOptions);
-            depth = like->depth;
-        } catch (const UsageError&) {
-        }
-    }
-    checkOutput(firstPath, depth, fileOptions);
-
-    std::string input;
-    if (o.input) {
-        input = *o.input;
-    } else if (!fill && like) {
-        if (like->fill) fill = like->fill;
-        else input = like->input;
-    }
-    if (!fill && input.empty()) fill = std::vector<int>{0, 0, 0, 255};
-    const bool inputSequence = !input.empty() && hasFramePattern(input);
-    const auto inputPath = [&](std::int64_t frame) { return inputSequence ? formatFrame(input, frame) : input; };
-    if (inputSequence)
-        for (std::int64_t frame = first; frame <= last; ++frame)
-            if (access(inputPath(frame).c_str(), R_OK) != 0)
-                throw UsageError("cannot read input image \"" + inputPath(frame) + "\": " + std::strerror(errno));
-
-    Image inputImage;
-    if (!input.empty()) {
-        inputImage = readImage(inputPath(first), depth);
-        if (!size) size = like ? like->size : Size{inputImage.width, inputImage.height};
-    }
-    if (!size) size = like ? like->size : kDefaultSize;
-
-    std::vector<UserValue> values;
-    for (const ParamInfo& p : params)
-        values.push_back(like ? resizePoint(like->values[p.position - 1], like->size, *size) : defaultValue(p, *size));
-    std::map<int, const char*> givenBy;  // each parameter at most once
-    const auto claim = [&](const ParamInfo& p, const char* option) {
-        if (const auto at = givenBy.find(p.position); at != givenBy.end())
-            throw UsageError("\"" + p.name + "\" is given twice (by " + at->second + " and " + option +
-                             "); give each parameter once");
-        givenBy[p.position] = option;
-    };
-    for (const std::string& s : o.sets) {
-        std::string name;
-        std::string text;
-        splitAssignment(s, &name, &text);
-        const ParamInfo& p = findParam(params, name);
-        claim(p, "--set");
-        values[p.position - 1] = parseValue(p, text, *size);
-    }
-    std::vector<Animation> animations;
-    for (const std::string& a : o.animates) {
-        const AnimateSpec spec = splitAnimate(a);
-        const ParamInfo& p = findParam(params, spec.name);
-        if (p.kind == ParamKind::Popup) throw UsageError("cannot animate popup \"" + p.name + "\"");
-        claim(p, "--animate");
-        animations.push_back({&p, parseValue(p, spec.from, *size), parseValue(p, spec.to, *size)});
-    }
-
-    Image output = allocateImage(depth, size->width, size->height);
-    if (fill) {
-        const std::uint8_t argb[4] = {static_cast<std::uint8_t>((*fill)[3]), static_cast<std::uint8_t>((*fill)[0]),
-                                      static_cast<std::uint8_t>((*fill)[1]), static_cast<std::uint8_t>((*fill)[2])};
-        inputImage = fillImage(*size, depth, argb);
+    Image output = allocateImage(job.depth, job.size.width, job.size.height);
+    Image input;
+    if (job.input.fill) {
+        input = filledImage(job.size.width, job.size.height, job.depth, job.input.fill->data());
     } else {
-        inputImage = fitToSize(std::move(inputImage), *size);
+        input = allocateImage(job.depth, job.size.width, job.size.height);
     }
 
     const bool terminal = isatty(STDERR_FILENO);
-    for (std::int64_t frame = first; frame <= last; ++frame) {
+    for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
         const auto began = std::chrono::steady_clock::now();
-        if (inputSequence && frame != first) {
-            inputImage = Image{};  // one input frame in memory at a time
-            inputImage = fitToSize(readImage(inputPath(frame), depth), *size);
-        }
-        // Frame i of N sits at i/N of the way: a full-turn animation loops
-        // without its last frame repeating the first.
-        for (const Animation& a : animations)
-            values[a.param->position - 1] = interpolate(a.from, a.to, frame - start, frames);
-        host.render(values, inputImage, output);
+        const std::string path = job.outputPath(frame);
+        {
+            FrameStatus status(terminal, path);
+            if (!job.input.fill && (frame == job.frames.first || job.input.sequence)) {
+                status.step("reading the input");
+                withHint(options, [&] {
+                    readImageInto(job.input.path(frame), input, job.input.encoding, job.file.threads);
+                });
+            }
+            const std::vector<UserValue> values = job.valuesAt(frame);
+            status.step("rendering");
+            host.render(values, input, output, job.pixelAspect);
 
-        RenderRecord record{*size, depth, fill ? std::string() : inputPath(frame), fill, std::nullopt, values};
-        if (sequence) record.frame = frame;
-        FileStamp stamp = stampBase;
-        stamp.settings = recordText(params, record);
-        const std::string path = outputPath(frame);
-        writeImage(path, output, fileOptions, stamp);
+            FileStamp stamp = stampBase;
+            stamp.settings = recordText(params, recordOf(job, frame, values));
+            status.step("writing");
+            const double rows = output.height;
+            writeImage(path, output, job.file, stamp, [&](std::int32_t done) { status.share(done / rows); });
+        }
 
         if (terminal) {
-            if (last > first) drawProgress(frame - first + 1, last - first + 1);
-        } else if (sequence) {
+            if (job.frames.last > job.frames.first)
+                drawProgress(frame - job.frames.first + 1, job.frames.last - job.frames.first + 1);
+        } else if (job.sequence) {
             // A farm's log: one line per finished frame.
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             std::fprintf(stderr, "frame %lld: %s (%.2f s)\n", static_cast<long long>(frame), path.c_str(), seconds);

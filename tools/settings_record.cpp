@@ -1,6 +1,7 @@
 #include "settings_record.h"
 
 #include "display.h"
+#include "path_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@ namespace brimvale::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+const char* encodingName(InputEncoding e) { return e == InputEncoding::Linear ? "linear" : "srgb"; }
 
 // Doubles as text that parses back to the same double.
 std::string exact(double v) {
@@ -61,22 +64,50 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
     Json j;
     j["size"] = {record.size.width, record.size.height};
     j["depth"] = static_cast<int>(record.depth);
-    if (record.fill) j["fill"] = *record.fill;
-    else j["input"] = record.input;
+    if (record.fill) {
+        j["fill"] = *record.fill;
+    } else {
+        j["input"] = readableText(record.input);
+        if (!isValidUtf8(record.input)) j["input_bytes"] = base64Encode(record.input);
+        if (record.inputEncoding) j["input_color_encoding"] = encodingName(*record.inputEncoding);
+    }
     if (record.frame) j["frame"] = *record.frame;
+    if (record.compression) j["compression"] = *record.compression;
+    if (record.half) j["half"] = true;
+    if (record.pixelAspect)
+        j["pixel_aspect"] = std::to_string(record.pixelAspect->num) + "/" + std::to_string(record.pixelAspect->den);
+    if (record.colorEncoding) j["color_encoding"] = *record.colorEncoding == ColorEncoding::Linear ? "linear" : "srgb";
     Json values = Json::object();
     for (std::size_t i = 0; i < params.size() && i < record.values.size(); ++i)
         values[params[i].name] = valueJson(params[i], record.values[i]);
     j["parameters"] = std::move(values);
-    return j.dump();
+    return j.dump(-1, ' ', true);
 }
 
-RenderRecord parseRecord(std::string_view text, const std::vector<ParamInfo>& params, const std::string& source) {
+RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInfo>& params, const std::string& source) {
     const std::string where = "settings recorded in \"" + source + "\"";
-    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    const Json j = Json::parse(recordText.begin(), recordText.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw UsageError(where + " are not JSON this tool reads");
     RenderRecord r;
     const auto bad = [&](const std::string& what) { return UsageError(where + ": " + what); };
+    const auto text = [&](const Json& object, const char* key) {
+        if (!object[key].is_string()) throw bad(std::string("\"") + key + "\" is not text");
+        return object[key].get<std::string>();
+    };
+    const auto parseInputEncoding = [&](const std::string& name) {
+        try {
+            return parseInputEncodingName(name, "input_color_encoding");
+        } catch (const UsageError& e) {
+            throw bad(e.what());
+        }
+    };
+    const auto parseColorEncoding = [&](const std::string& name, const char* what) {
+        try {
+            return parseColorEncodingName(name, what);
+        } catch (const UsageError& e) {
+            throw bad(e.what());
+        }
+    };
 
     const Json& size = j.contains("size") ? j["size"] : Json();
     if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer())
@@ -99,10 +130,27 @@ RenderRecord parseRecord(std::string_view text, const std::vector<ParamInfo>& pa
         r.fill = rgba;
     } else if (j.contains("input") && j["input"].is_string() && !j["input"].get<std::string>().empty()) {
         r.input = j["input"].get<std::string>();
+        if (j.contains("input_bytes")) {
+            const std::optional<std::string> bytes =
+                j["input_bytes"].is_string() ? base64Decode(j["input_bytes"].get<std::string>()) : std::nullopt;
+            if (!bytes || bytes->empty()) throw bad("\"input_bytes\" is not base64");
+            r.input = *bytes;
+        }
+        if (j.contains("input_color_encoding")) r.inputEncoding = parseInputEncoding(text(j, "input_color_encoding"));
     } else {
         throw bad("neither an input image nor a fill");
     }
     if (j.contains("frame") && j["frame"].is_number_integer()) r.frame = j["frame"].get<std::int64_t>();
+    if (j.contains("compression")) r.compression = text(j, "compression");
+    r.half = j.contains("half") && j["half"].is_boolean() && j["half"].get<bool>();
+    if (j.contains("pixel_aspect")) {
+        try {
+            r.pixelAspect = parsePixelAspect(text(j, "pixel_aspect"));
+        } catch (const UsageError&) {
+            throw bad("a pixel aspect that is not a ratio from 1/100 to 100");
+        }
+    }
+    if (j.contains("color_encoding")) r.colorEncoding = parseColorEncoding(text(j, "color_encoding"), "color_encoding");
 
     for (const ParamInfo& p : params) r.values.push_back(defaultValue(p, r.size));
     const Json& values = j.contains("parameters") ? j["parameters"] : Json();

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "image_io.h"
+#include "file_options.h"
+#include "frame.h"
 #include "values.h"
 
 namespace brimvale::cli {
@@ -17,15 +18,25 @@ namespace brimvale::cli {
 struct RenderRecord {
     Size size;
     Depth depth = Depth::U8;
-    std::string input;                            // the input image read, or empty
+    // The input image read (any bytes; relative to the folder of the file
+    // that records it, unless absolute), or empty.
+    std::string input;
     std::optional<std::vector<int>> fill;         // else the fill: red, green, blue, alpha
     std::optional<std::int64_t> frame;            // its number within a sequence
     std::vector<UserValue> values;                // one per parameter, in order
+    // The options given for the file and the input, so that --like repeats them.
+    std::optional<std::string> compression;
+    bool half = false;
+    std::optional<ColorEncoding> colorEncoding;   // Srgb or Linear
+    std::optional<InputEncoding> inputEncoding;   // Srgb or Linear
+    std::optional<Ratio> pixelAspect;             // the layer's, when not square
 };
 
-// The record as one line of JSON. Parameters are keyed by name; popups by
-// choice name, colours as the bytes the plug-in received, points in output
-// pixels, the angle in degrees and sliders as numbers, each exact.
+// The record as one line of JSON, in ASCII. Parameters are keyed by name;
+// popups by choice name, colours as the bytes the plug-in received, points in
+// output pixels, the angle in degrees and sliders as numbers, each exact. An
+// input name that is not UTF-8 is kept readable in "input" (U+FFFD for the
+// bytes it cannot show) and exactly in "input_bytes" (base64).
 std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord& record);
 
 // Reads a record written by recordText against the parameters the plug-in

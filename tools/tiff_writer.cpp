@@ -1,18 +1,20 @@
 #include "tiff_writer.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+#include <cerrno>
 #include <cstdarg>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
-#include "file_formats.h"
 #include "file_rows.h"
 #include "icc_profile.h"
 
@@ -32,6 +34,30 @@ void onTiffError(const char* module, const char* format, va_list args) {
 }
 
 void silently(const char*, const char*, va_list) {}
+
+// libtiff's I/O through the target's descriptor, keeping the first errno.
+tmsize_t readProc(thandle_t h, void* data, tmsize_t size) {
+    auto* target = static_cast<WriteTarget*>(h);
+    const ssize_t n = ::read(target->fd, data, static_cast<std::size_t>(size));
+    if (n < 0) target->fail(errno);
+    return n;
+}
+tmsize_t writeProc(thandle_t h, void* data, tmsize_t size) {
+    return static_cast<WriteTarget*>(h)->writeAll(data, static_cast<std::size_t>(size)) ? size : -1;
+}
+toff_t seekProc(thandle_t h, toff_t offset, int whence) {
+    auto* target = static_cast<WriteTarget*>(h);
+    const off_t at = ::lseek(target->fd, static_cast<off_t>(offset), whence);
+    if (at < 0) target->fail(errno);
+    return static_cast<toff_t>(at);
+}
+int closeProc(thandle_t) { return 0; }  // the descriptor belongs to the caller
+toff_t sizeProc(thandle_t h) {
+    struct stat st{};
+    return fstat(static_cast<WriteTarget*>(h)->fd, &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+}
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
 
 // The predictor before deflate, as TIFF readers undo it, one row at a time:
 // integer channels minus the same channel of the pixel before; float rows
@@ -62,10 +88,10 @@ void predict(unsigned char* row, std::size_t bytes, Depth depth, unsigned char* 
 
 // Deflated strips, made by every processor at once and written in order:
 // the compression is most of a TIFF's time.
-bool writeDeflated(TIFF* tif, const Image& image, bool linear, std::uint32_t rows) {
+bool writeDeflated(TIFF* tif, WriteTarget& target, const Image& image, bool linear, std::uint32_t rows,
+                   unsigned workers) {
     const std::size_t rowBytes = fileRowBytes(image);
     const std::uint32_t strips = (static_cast<std::uint32_t>(image.height) + rows - 1) / rows;
-    const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
     const std::uint32_t batch = workers * 4;
     const std::size_t stripBytes = rows * rowBytes;
     const uLong bound = compressBound(static_cast<uLong>(stripBytes));
@@ -83,7 +109,7 @@ bool writeDeflated(TIFF* tif, const Image& image, bool linear, std::uint32_t row
                 const std::uint32_t end = std::min<std::uint32_t>(image.height, y + rows);
                 for (std::uint32_t r = y; r < end; ++r) {
                     unsigned char* row = strip.data() + (r - y) * rowBytes;
-                    fileRows(image, static_cast<std::int32_t>(r), static_cast<std::int32_t>(r + 1), linear, row);
+                    fileRows(image, static_cast<std::int32_t>(r), static_cast<std::int32_t>(r + 1), linear, row, 1);
                     predict(row, rowBytes, image.depth, scratch.data());
                 }
                 sizes[k] = bound;
@@ -101,18 +127,19 @@ bool writeDeflated(TIFF* tif, const Image& image, bool linear, std::uint32_t row
         }
         for (std::uint32_t k = 0; k < count; ++k)
             if (TIFFWriteRawStrip(tif, first + k, out[k].data(), static_cast<tmsize_t>(sizes[k])) < 0) return false;
+        target.progress(static_cast<std::int32_t>(std::min<std::uint32_t>(image.height, (first + count) * rows)));
     }
     return true;
 }
 
 std::uint16_t compressionOf(const std::string& name) {
-    const std::string n = name.empty() ? compressionNames(Format::Tiff).front() : name;
-    if (n == "none") return COMPRESSION_NONE;
-    if (n == "lzw") return COMPRESSION_LZW;
+    if (name == "none") return COMPRESSION_NONE;
+    if (name == "lzw") return COMPRESSION_LZW;
     return COMPRESSION_ADOBE_DEFLATE;
 }
 
-bool fill(TIFF* tif, const Image& image, const FileOptions& options, const FileStamp& stamp, bool linear) {
+bool fill(TIFF* tif, WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp,
+          bool linear) {
     const std::uint16_t bits = static_cast<std::uint16_t>(static_cast<int>(image.depth));
     const std::uint16_t compression = compressionOf(options.compression);
     const std::size_t rowBytes = fileRowBytes(image);
@@ -140,26 +167,31 @@ bool fill(TIFF* tif, const Image& image, const FileOptions& options, const FileS
     if (ok && !stamp.settings.empty()) ok = TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, stamp.settings.c_str());
     if (!ok) return false;
 
-    if (compression == COMPRESSION_ADOBE_DEFLATE) return writeDeflated(tif, image, linear, rows);
+    if (compression == COMPRESSION_ADOBE_DEFLATE)
+        return writeDeflated(tif, target, image, linear, rows,
+                             static_cast<unsigned>(std::clamp(threadCount(options), 1, 8)));
     std::vector<unsigned char> strip(rows * rowBytes);
     for (std::uint32_t y = 0, s = 0; y < static_cast<std::uint32_t>(image.height); y += rows, ++s) {
         const std::uint32_t end = std::min<std::uint32_t>(image.height, y + rows);
-        fileRows(image, static_cast<std::int32_t>(y), static_cast<std::int32_t>(end), linear, strip.data());
+        fileRows(image, static_cast<std::int32_t>(y), static_cast<std::int32_t>(end), linear, strip.data(),
+                 threadCount(options));
         if (TIFFWriteEncodedStrip(tif, s, strip.data(), static_cast<tmsize_t>((end - y) * rowBytes)) < 0) return false;
+        target.progress(static_cast<std::int32_t>(end));
     }
     return true;
 }
 
 }  // namespace
 
-std::string writeTiff(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp) {
+std::string writeTiff(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp) {
     TIFFSetErrorHandler(onTiffError);
     TIFFSetWarningHandler(silently);
     gTiffError[0] = '\0';
-    const bool linear = image.depth == Depth::F32 && writesLinear(Format::Tiff, options);
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    const bool linear = image.depth == Depth::F32 && options.encoding == ColorEncoding::Linear;
+    TIFF* tif = TIFFClientOpen("output", "w", &target, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                               unmapProc);
     if (!tif) return gTiffError[0] ? gTiffError : "cannot open the file";
-    bool ok = fill(tif, image, options, stamp, linear);
+    bool ok = fill(tif, target, image, options, stamp, linear);
     ok = TIFFWriteDirectory(tif) && ok;
     TIFFClose(tif);
     if (ok && gTiffError[0] == '\0') return {};

@@ -1,16 +1,17 @@
-// TIFF files written with libtiff, a strip of rows at a time.
+// TIFF files written directly with libtiff: strips deflated in parallel.
 #pragma once
 
 #include <string>
 
-#include "image_io.h"
+#include "file_options.h"
+#include "file_stamp.h"
+#include "frame.h"
+#include "write_target.h"
 
 namespace brimvale::cli {
 
-// Writes an 8, 16 or 32-bit (float) frame to `path` as RGBA with
-// unassociated alpha; an ICC profile states the encoding (sRGB, or linear
-// light for a float frame when `options` ask for it). Returns an empty
-// string on success, else the reason.
-std::string writeTiff(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp);
+// Writes a frame of any depth as RGBA with unassociated alpha, the encoding
+// stated by an ICC profile. Returns an empty string on success, else the reason.
+std::string writeTiff(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp);
 
 }  // namespace brimvale::cli

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 
 namespace brimvale::cli {
 
@@ -191,6 +192,15 @@ UserValue parseSlider(const ParamInfo& param, std::string_view text) {
 
 }  // namespace
 
+std::size_t parseChoice(std::string_view text, const std::vector<std::string>& words, std::string_view what) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (equalNoCase(trim(text), words[i])) return i;
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    throw UsageError(std::string(what) + " must be " + list + ", got " + quoted(text));
+}
+
 std::string formatNumber(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -297,6 +307,39 @@ std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_vie
         throw UsageError(std::string(what) + " must be " + std::to_string(min) + " to 1000000000, got " +
                          std::string(trim(text)));
     return v;
+}
+
+Ratio parsePixelAspect(std::string_view text) {
+    const std::string_view t = trim(text);
+    const auto bad = [&] {
+        return UsageError("--pixel-aspect must be a number or a fraction such as 2, 0.9091 or 10/11, from 0.01 "
+                          "to 100, got " + quoted(text));
+    };
+    Ratio r;
+    const std::size_t bar = t.find_first_of("/:");
+    if (bar != std::string_view::npos) {
+        if (!parseInteger(t.substr(0, bar), &r.num) || !parseInteger(t.substr(bar + 1), &r.den)) throw bad();
+    } else {
+        // Whole digits, then at most six after the point, as an exact fraction.
+        const std::size_t point = t.find('.');
+        const std::string_view whole = t.substr(0, point);
+        const std::string_view decimals = point == std::string_view::npos ? std::string_view() : t.substr(point + 1);
+        if ((whole.empty() && decimals.empty()) || whole.size() > 9 || decimals.size() > 6) throw bad();
+        for (const std::string_view digits : {whole, decimals})
+            for (const char c : digits)
+                if (c < '0' || c > '9') throw bad();
+        std::int64_t fraction = 0;
+        r.num = 0;
+        if (!whole.empty() && !parseInteger(whole, &r.num)) throw bad();
+        if (!decimals.empty() && !parseInteger(decimals, &fraction)) throw bad();
+        for (std::size_t i = 0; i < decimals.size(); ++i) r.den *= 10;
+        r.num = r.num * r.den + fraction;
+    }
+    if (r.num < 1 || r.den < 1 || r.num > 1000000000 || r.den > 1000000000 || r.num * 100 < r.den ||
+        r.num > r.den * 100)
+        throw bad();
+    const std::int64_t common = std::gcd(r.num, r.den);
+    return {r.num / common, r.den / common};
 }
 
 void parseRange(std::string_view text, std::int64_t start, std::int64_t frames, std::int64_t* first,

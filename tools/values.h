@@ -84,6 +84,18 @@ std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_vie
 void parseRange(std::string_view text, std::int64_t start, std::int64_t frames, std::int64_t* first,
                 std::int64_t* last);
 
+// A pixel's width over its height: "2", "0.9091" (up to six decimals) or a
+// fraction "10/11" or "4:3", from 1/100 to 100; reduced to lowest terms.
+struct Ratio {
+    std::int64_t num = 1;
+    std::int64_t den = 1;
+};
+Ratio parsePixelAspect(std::string_view text);
+
+// The position of `text` among `words`, compared in any case. Throws
+// UsageError ("WHAT must be A or B, got ...") for anything else.
+std::size_t parseChoice(std::string_view text, const std::vector<std::string>& words, std::string_view what);
+
 // A number as listings show it: up to ten significant digits.
 std::string formatNumber(double v);
 

@@ -1,5 +1,6 @@
-// The fast frame: one OpenMP loop over the rows, each row in spans of kSpan
-// pixels through the ramp, the chosen model and the compositing.
+// The fast frame: a block of rows, each row in spans of kSpan pixels through
+// the ramp, the chosen model and the compositing. Who runs the blocks, and on
+// which threads, is the caller's choice (engine/frame_rows.h).
 #if defined(BRIMVALE_FAST_FRAME_LOOP_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_FRAME_LOOP_INL_H_
 #undef BRIMVALE_FAST_FRAME_LOOP_INL_H_
@@ -17,15 +18,13 @@
 
 BRIMVALE_KERNELS_BEGIN
 
+// Rows [first, end) of the output, 0 <= first <= end <= output.height.
 template <class Pixel>
-void renderFramePlanned(const PixelBuffer& input, const PixelBuffer& output, const FramePlan& plan) {
-    const std::int32_t height = output.height;
-    const FrameGeometry frame = frameGeometry(input, output);
+void renderRowsPlanned(const PixelBuffer& input, const PixelBuffer& output, const FramePlan& plan,
+                       const FrameGeometry& frame, std::int32_t first, std::int32_t end) {
     const auto columns = static_cast<std::size_t>(output.width);
-
-#pragma omp parallel for schedule(static)
-    for (std::int32_t r = 0; r < height; ++r) {
-        const float y = pixelCentre(r, frame.invHeight);
+    for (std::int32_t r = first; r < end; ++r) {
+        const float y = pixelCentre(r, frame.originY, frame.invHeight);
         Pixel* out = rowPointer<Pixel>(output, r);
         const Pixel* in = r < frame.readHeight ? rowPointer<Pixel>(input, r) : nullptr;
         const std::size_t inCount = in != nullptr ? static_cast<std::size_t>(frame.readWidth) : 0;
@@ -34,7 +33,8 @@ void renderFramePlanned(const PixelBuffer& input, const PixelBuffer& output, con
         SpanRgb rgb;
         for (std::size_t c0 = 0; c0 < columns; c0 += kSpan) {
             const std::size_t n = columns - c0 < kSpan ? columns - c0 : kSpan;
-            for (std::size_t i = 0; i < n; ++i) x[i] = pixelCentre(static_cast<std::int32_t>(c0 + i), frame.invWidth);
+            for (std::size_t i = 0; i < n; ++i)
+                x[i] = pixelCentre(static_cast<std::int32_t>(c0 + i), frame.originX, frame.invWidth);
             rampSpan(plan.ramp, x, y, t, n);
             switch (plan.model) {
                 case GradientModel::Organic:

@@ -9,11 +9,12 @@ bool finite(float v) { return v - v == 0.0f; }
 
 }  // namespace
 
-bool fastPathApplies(const RenderSettings& s) {
+bool fastPathApplies(const RenderSettings& s, const LayerMapping& m) {
     const float values[] = {s.startX,        s.startY,   s.endX,         s.endY,    s.colorA.r,
                             s.colorA.g,      s.colorA.b, s.colorB.r,     s.colorB.g, s.colorB.b,
                             s.midpoint,      s.curve,    s.infiltration, s.scatter, s.scatterScale,
-                            s.scatterEvolution, s.scatterSeed, s.colorMood, s.opacity};
+                            s.scatterEvolution, s.scatterSeed, s.colorMood, s.opacity,
+                            m.originX,       m.originY,  m.invWidth,     m.invHeight, m.aspect};
     for (float v : values) {
         if (!finite(v)) return false;
     }
@@ -27,9 +28,9 @@ bool fastPathApplies(const RenderSettings& s) {
     return true;
 }
 
-FramePlan makeFramePlan(const RenderSettings& settings) {
+FramePlan makeFramePlan(const RenderSettings& settings, float aspect) {
     FramePlan plan{};
-    plan.ramp = makeRampPlan(settings);
+    plan.ramp = makeRampPlan(settings, aspect);
     plan.model = effectiveModel(settings.model);
     switch (plan.model) {
         case GradientModel::Atmosphere:

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/atmosphere.h"
+#include "engine/layer_mapping.h"
 #include "engine/mineral.h"
 #include "engine/organic.h"
 #include "engine/ramp.h"
@@ -28,9 +29,11 @@ struct FramePlan {
 
 // False when a setting lies outside the domain the fast kernels handle exactly
 // (non-finite values, Curve outside [0, 1], colours so large that their Oklab
-// forms overflow); such frames take the literal path.
-bool fastPathApplies(const RenderSettings& settings);
+// forms overflow), or a member of the mapping is not finite; such frames take
+// the literal path.
+bool fastPathApplies(const RenderSettings& settings, const LayerMapping& mapping);
 
-FramePlan makeFramePlan(const RenderSettings& settings);
+// `aspect` as for makeRampPlan.
+FramePlan makeFramePlan(const RenderSettings& settings, float aspect);
 
 }  // namespace brimvale::fast

@@ -12,14 +12,17 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-void Render8(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<Pixel8>(in, out, plan);
+void Render8(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+             RowRange rows) {
+    renderRowsPlanned<Pixel8>(in, out, plan, frame, rows.first, rows.end);
 }
-void Render16(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<Pixel16>(in, out, plan);
+void Render16(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+              RowRange rows) {
+    renderRowsPlanned<Pixel16>(in, out, plan, frame, rows.first, rows.end);
 }
-void RenderFloat(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan) {
-    renderFramePlanned<PixelFloat>(in, out, plan);
+void RenderFloat(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                 RowRange rows) {
+    renderRowsPlanned<PixelFloat>(in, out, plan, frame, rows.first, rows.end);
 }
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
@@ -33,14 +36,17 @@ HWY_EXPORT(Render16);
 HWY_EXPORT(RenderFloat);
 HWY_EXPORT(TargetName);
 
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel8) {
-    HWY_DYNAMIC_DISPATCH(Render8)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel8) {
+    HWY_DYNAMIC_DISPATCH(Render8)(in, out, plan, frame, rows);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, Pixel16) {
-    HWY_DYNAMIC_DISPATCH(Render16)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, Pixel16) {
+    HWY_DYNAMIC_DISPATCH(Render16)(in, out, plan, frame, rows);
 }
-void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, PixelFloat) {
-    HWY_DYNAMIC_DISPATCH(RenderFloat)(in, out, plan);
+void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePlan& plan, const FrameGeometry& frame,
+                   RowRange rows, PixelFloat) {
+    HWY_DYNAMIC_DISPATCH(RenderFloat)(in, out, plan, frame, rows);
 }
 const char* kernelTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 

@@ -7,12 +7,14 @@
 #include "host_suites.h"
 #include "param_records.h"
 
-// The host's per-command callbacks; add_param is the third.
+// The host's per-command callbacks; add_param is the third. abort answers
+// PF_Interrupt_CANCEL once the user has asked to stop the render, and may be
+// called only from the thread the host called the effect on.
 struct PF_InteractCallbacks {
     UnusedHostCallback checkout_param;
     UnusedHostCallback checkin_param;
     PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
-    UnusedHostCallback abort;
+    PF_Err (*abort)(PF_ProgPtr effect_ref);
     UnusedHostCallback progress;
     UnusedHostCallback register_ui;
     UnusedHostCallback checkout_layer_audio;
@@ -76,14 +78,14 @@ struct PF_InData {
     A_u_long time_scale;
     PF_Field field;
     PF_Fixed shutter_angle;
-    A_long width;
+    A_long width;  // the layer's, at full resolution
     A_long height;
     PF_Rect extent_hint;
-    A_long output_origin_x;
+    A_long output_origin_x;  // where the output lies in the input buffer; 0 unless the effect moves it
     A_long output_origin_y;
-    PF_RationalScale downsample_x;
+    PF_RationalScale downsample_x;  // buffers and point values are scaled by these
     PF_RationalScale downsample_y;
-    PF_RationalScale pixel_aspect_ratio;
+    PF_RationalScale pixel_aspect_ratio;  // a layer pixel's width over its height
     PF_InFlags in_flags;
     PF_Handle global_data;
     PF_Handle sequence_data;
@@ -93,8 +95,8 @@ struct PF_InData {
     A_long total_sampL;
     PF_SoundWorld src_snd;
     SPBasicSuite* pica_basicP;
-    A_long pre_effect_source_origin_x;
-    A_long pre_effect_source_origin_y;
+    A_long pre_effect_source_origin_x;  // the layer's corner in the input buffer, which
+    A_long pre_effect_source_origin_y;  // an earlier effect may have expanded
     PF_Fixed shutter_phase;
 };
 

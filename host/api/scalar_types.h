@@ -52,6 +52,7 @@ enum : A_long {
     PF_Err_UNRECOGNIZED_PARAM_TYPE = 514,
     PF_Err_INVALID_CALLBACK = 515,
     PF_Err_BAD_CALLBACK_PARAM = 516,
+    PF_Interrupt_CANCEL = 517,  // the user stopped the render
 };
 
 // Command codes are positions in the host's command list; 2 is unused.

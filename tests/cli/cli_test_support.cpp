@@ -28,18 +28,19 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-}  // namespace
-
-RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env, long virtualKiB) {
+RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
     static int counter = 0;
     // Test processes run side by side: the process id keeps their files apart.
     const std::string base =
         std::string(TEST_WORK_DIR) + "/run" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     std::filesystem::create_directories(TEST_WORK_DIR);
-    std::string command = virtualKiB > 0 ? "ulimit -v " + std::to_string(virtualKiB) + " && exec env" : "env";
-    for (const std::string& e : env) command += ' ' + shellQuoted(e);
-    command += ' ' + shellQuoted(BRIMVALE_BIN);
-    for (const std::string& a : args) {
+    std::string command;
+    if (!setup.cwd.empty()) command += "cd " + shellQuoted(setup.cwd) + " && ";
+    if (setup.virtualKiB > 0) command += "ulimit -v " + std::to_string(setup.virtualKiB) + " && ";
+    if (setup.fileKiB > 0) command += "ulimit -f " + std::to_string(setup.fileKiB) + " && ";
+    command += "exec env";
+    for (const std::string& e : setup.env) command += ' ' + shellQuoted(e);
+    for (const std::string& a : argv) {
         command += ' ';
         command += shellQuoted(a);
     }
@@ -51,6 +52,23 @@ RunResult runTool(const std::vector<std::string>& args, const std::vector<std::s
     r.err = slurp(base + ".err");
     return r;
 }
+
+}  // namespace
+
+RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env, long virtualKiB) {
+    RunSetup setup;
+    setup.env = env;
+    setup.virtualKiB = virtualKiB;
+    return runTool(args, setup);
+}
+
+RunResult runTool(const std::vector<std::string>& args, const RunSetup& setup) {
+    std::vector<std::string> argv = {BRIMVALE_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, setup);
+}
+
+RunResult runCommand(const std::vector<std::string>& argv) { return run(argv, {}); }
 
 std::string freshDir(const std::string& name) {
     const std::string dir = std::string(TEST_WORK_DIR) + "/" + name;
@@ -96,6 +114,13 @@ FilePixels readPixels(const std::string& path) {
         for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
     }
     return p;
+}
+
+void writeTestImage(const std::string& path, const OIIO::ImageSpec& spec, const std::vector<float>& values) {
+    auto out = OIIO::ImageOutput::create(path);
+    if (!out || !out->open(path, spec)) throw std::runtime_error("cannot create " + path + ": " + OIIO::geterror());
+    if (!out->write_image(OIIO::TypeDesc::FLOAT, values.data()) || !out->close())
+        throw std::runtime_error("cannot write " + path + ": " + out->geterror());
 }
 
 }  // namespace brimvale::test

@@ -1,6 +1,8 @@
 // Running the built brimvale binary and reading back what it wrote.
 #pragma once
 
+#include <OpenImageIO/imageio.h>
+
 #include <string>
 #include <vector>
 
@@ -12,11 +14,23 @@ struct RunResult {
     std::string err;
 };
 
+// How the tool is started: its folder and its limits (0: none).
+struct RunSetup {
+    std::vector<std::string> env;  // "NAME=VALUE" each, added to its environment
+    std::string cwd;               // empty: the test's own
+    long virtualKiB = 0;           // ulimit -v
+    long fileKiB = 0;              // ulimit -f: the largest file it may write
+};
+
 // Runs brimvale with `args` (no shell involved in the arguments' meaning),
 // with `env` ("NAME=VALUE" each) added to its environment.
 // `virtualKiB`, when not 0, limits the tool's address space (ulimit -v).
 RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                   long virtualKiB = 0);
+RunResult runTool(const std::vector<std::string>& args, const RunSetup& setup);
+
+// Runs any command (a reader such as oiiotool) the same way.
+RunResult runCommand(const std::vector<std::string>& argv);
 
 // A fresh, empty folder for one test.
 std::string freshDir(const std::string& name);
@@ -34,5 +48,10 @@ struct FilePixels {
     std::vector<double> values;
 };
 FilePixels readPixels(const std::string& path);
+
+// Writes an image file through OpenImageIO: `spec` says its size, windows,
+// channels and tiling, `values` hold its pixels as floats (converted to the
+// spec's type), the data window's rows in order.
+void writeTestImage(const std::string& path, const OIIO::ImageSpec& spec, const std::vector<float>& values);
 
 }  // namespace brimvale::test

@@ -45,7 +45,7 @@ const BadInput kBadInputs[] = {
      "out.####.png"},
     {"NegativeFirstFrame", {"--first-frame", "-1"}, "--first-frame must be 0 to"},
     {"SpacePaddedPattern", {"--frames", "2"}, "space-padded number (write %05d)", "out.%5d.png"},
-    {"TwoPatterns", {"--frames", "2"}, "more than one frame-number pattern", "out.%d.##.png"},
+    {"TwoPatterns", {"--frames", "2"}, "more than one frame-number pattern", "out.%d.%02d.png"},
     {"SetTwice", {"--set", "midpoint=10", "--set", "midpoint=90"}, "\"Midpoint\" is given twice (by --set and --set)"},
     {"SetTwiceByAnotherSpelling", {"--set", "Color A=1,2,3", "--set", "COLOR a=#010203"}, "\"Color A\" is given twice"},
     {"SetAndAnimate", {"--frames", "2", "--set", "curve=5", "--animate", "curve=1..2"}, "by --set and --animate",
@@ -55,6 +55,8 @@ const BadInput kBadInputs[] = {
     {"AnimateWithoutFrames", {"--animate", "midpoint=10..20"}, "--animate needs --frames", "out.%d.png"},
     {"AmbiguousChoice", {"--set", "ramp shape=ramp"}, "ambiguous choice \"ramp\" for \"Ramp Shape\""},
     {"UnknownColorEncoding", {"--color-encoding", "log"}, "--color-encoding must be srgb or linear"},
+    {"PixelAspectZero", {"--pixel-aspect", "0"}, "--pixel-aspect must be a number or a fraction"},
+    {"PixelAspectZeroDenominator", {"--pixel-aspect", "10/0"}, "got \"10/0\""},
     {"MissingInputFrame", {"--frames", "2", "--input", "@/plate.%04d.png"}, "plate.0000.png", "out.%d.png"},
     {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
     {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
@@ -93,7 +95,8 @@ TEST(BadInputs, EveryOptionRefusesAnEmptyValue) {
     // An empty value is a mistake (an unset shell variable), never "not given".
     const std::string dir = freshDir("empty");
     for (const char* option : {"--output", "--like", "--size", "--depth", "--set", "--input", "--fill", "--frames",
-                               "--first-frame", "--animate", "--range", "--color-encoding", "--compression", "--plugin"}) {
+                               "--first-frame", "--animate", "--range", "--color-encoding", "--compression",
+                               "--pixel-aspect", "--plugin"}) {
         std::vector<std::string> args = {"render", "-o", dir + "/out.png", "--size", "16x9"};
         if (std::string(option) == "--plugin") args.insert(args.begin(), {option, ""});
         else args.insert(args.end(), {option, ""});

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "image_io.h"
+#include "image_reader.h"
+#include "output_format.h"
 
 namespace brimvale::test {
 namespace {

@@ -1,6 +1,7 @@
 // The tool's renders against the engine's own, its listings, and exact 16-bit files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "cli_test_support.h"
 #include "engine/render_frame.h"
-#include "image_io.h"
+#include "frame.h"
 
 namespace brimvale::test {
 namespace {
@@ -198,6 +199,54 @@ TEST(InputLayer, ASmallerOrLargerInputIsPaddedOrCroppedFromTheTopLeft) {
                     ASSERT_EQ(o.values[(y * o.width + x) * 4 + c], expected) << size << " " << x << "," << y;
                 }
     }
+}
+
+}  // namespace
+}  // namespace brimvale::test
+
+namespace brimvale::test {
+namespace {
+
+// --pixel-aspect 2 renders a layer whose pixels are twice as wide as high:
+// shown stretched, it is the picture of a square-pixel frame twice as wide,
+// each pixel the mean of the two it covers. A linear ramp and the noise are
+// laid out in fractions of the frame, so only the radial ramp's rings
+// depend on the pixel shape.
+TEST(PixelAspect, AnAnamorphicFrameShowsTheSquarePixelPicture) {
+    const std::string dir = freshDir("pixel-aspect");
+    const std::vector<std::string> radial = {"--set", "ramp shape=radial", "--set", "start point=30%,40%", "--set",
+                                             "end point=85%,70%", "--set", "scatter=60", "--fill", "0,0,0,255"};
+    const auto render = [&](const std::string& name, const std::string& size, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"render", "-o", dir + "/" + name, "--size", size};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = runTool(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readPixels(dir + "/" + name);
+    };
+    std::vector<std::string> anamorphic = radial;
+    anamorphic.insert(anamorphic.end(), {"--pixel-aspect", "2"});
+    const FilePixels wide = render("wide.png", "192x54", radial);
+    const FilePixels stretched = render("anamorphic.png", "96x54", anamorphic);
+    const FilePixels squeezed = render("squeezed.png", "96x54", radial);
+    ASSERT_EQ(stretched.width, 96);
+    double worst = 0.0, unlike = 0.0;
+    for (int y = 0; y < 54; ++y)
+        for (int x = 0; x < 96; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double mean = (wide.values[(y * 192 + 2 * x) * 4 + c] + wide.values[(y * 192 + 2 * x + 1) * 4 + c]) / 2;
+                worst = std::max(worst, std::abs(stretched.values[(y * 96 + x) * 4 + c] - mean));
+                unlike = std::max(unlike, std::abs(squeezed.values[(y * 96 + x) * 4 + c] - mean));
+            }
+    EXPECT_LE(worst, 2.0);
+    EXPECT_GT(unlike, 20.0);  // square pixels at that size show ellipses
+    // The ratio travels in the file's settings: --like makes the same frame.
+    EXPECT_EQ(render("again.png", "96x54", {"--like", dir + "/anamorphic.png"}).values, stretched.values);
+
+    const std::vector<std::string> linear = {"--set", "start point=10%,20%", "--set", "end point=90%,85%", "--set",
+                                             "scatter=60"};
+    std::vector<std::string> linearAnamorphic = linear;
+    linearAnamorphic.insert(linearAnamorphic.end(), {"--pixel-aspect", "10/11"});
+    EXPECT_EQ(render("linear.png", "96x54", linear).values, render("linear-par.png", "96x54", linearAnamorphic).values);
 }
 
 }  // namespace

@@ -115,6 +115,28 @@ TEST(Like, AFrameOfASequenceRecordsItsOwnValues) {
     EXPECT_EQ(readPixels(dir + "/third.png").values, readPixels(dir + "/s.0003.png").values);
 }
 
+TEST(Like, CarriesTheFileOptionsWhereTheNewFormatHoldsThem) {
+    const std::string dir = freshDir("like_options");
+    RunResult r = runTool({"render", "-o", dir + "/a.exr", "--size", "16x8", "--half", "--compression", "piz",
+                           "--color-encoding", "srgb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = runTool({"render", "--like", dir + "/a.exr", "-o", dir + "/b.exr"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto in = OIIO::ImageInput::open(dir + "/b.exr");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->spec().format, OIIO::TypeDesc::HALF);
+    EXPECT_EQ(in->spec().get_string_attribute("compression"), "piz");
+    EXPECT_EQ(in->spec().get_string_attribute("oiio:ColorSpace"), "sRGB");
+    // A float TIFF takes the encoding; it has neither piz nor half channels.
+    r = runTool({"render", "--like", dir + "/a.exr", "-o", dir + "/c.tif"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    in = OIIO::ImageInput::open(dir + "/c.tif");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->spec().format, OIIO::TypeDesc::FLOAT);
+    EXPECT_EQ(in->spec().get_string_attribute("compression"), "zip");
+    EXPECT_EQ(in->spec().get_string_attribute("ICCProfile:profile_description"), "sRGB");
+}
+
 TEST(Like, RefusesAFileWithoutSettings) {
     const std::string dir = freshDir("like_none");
     {

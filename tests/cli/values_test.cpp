@@ -77,6 +77,8 @@ TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
         {"loop.%04d.png", 7, "loop.0007.png"}, {"loop.####.exr", 1001, "loop.1001.exr"},
         {"f#.tif", 12, "f12.tif"},             {"100%%/f%d.png", 12, "100%/f12.png"},
         {"a.##.png", 123, "a.123.png"},        {"a.%02d.png", 5, "a.05.png"},
+        // With a printf conversion, hashes are part of the name.
+        {"Take #3.%04d.png", 9, "Take #3.0009.png"}, {"####.%d.png", 5, "####.5.png"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(hasFramePattern(c.pattern)) << c.pattern;
@@ -85,10 +87,27 @@ TEST(FramePattern, PrintfAndHashFormsOfOneNumber) {
     // Names without a pattern are literal; a broken pattern is refused, not
     // taken as a file name.
     for (const char* literal : {"a.png", "50%.png", "100%%.png"}) EXPECT_FALSE(hasFramePattern(literal)) << literal;
-    for (const char* broken : {"a%d%d.png", "a.%5d.png", "####.%d.png", "50%_%04d.png", "a.%030d.png"}) {
+    for (const char* broken : {"a%d%d.png", "a.%5d.png", "#.##.png", "50%_%04d.png", "a.%030d.png"}) {
         EXPECT_TRUE(hasFramePattern(broken)) << broken;
         EXPECT_THROW(formatFrame(broken, 1), UsageError) << broken;
     }
+}
+
+TEST(ParsePixelAspect, DecimalsAndFractionsInLowestTermsWithinAHundredfold) {
+    const struct {
+        const char* text;
+        std::int64_t num, den;
+    } accepted[] = {{"1", 1, 1},      {"2", 2, 1},       {" 0.9091 ", 9091, 10000}, {"10/11", 10, 11},
+                    {"4:3", 4, 3},    {"1.5", 3, 2},     {".5", 1, 2},              {"2.", 2, 1},
+                    {"100", 100, 1},  {"0.01", 1, 100},  {"16/8", 2, 1},            {"1.000000", 1, 1}};
+    for (const auto& c : accepted) {
+        const Ratio r = parsePixelAspect(c.text);
+        EXPECT_EQ(r.num, c.num) << c.text;
+        EXPECT_EQ(r.den, c.den) << c.text;
+    }
+    for (const char* text : {"0", "-2", "1/0", "0/5", "101", "1/101", "0.0099", "1.0000001", "nan", "inf", "2x",
+                             "1e2", "1/2/3", "", ".", "3:", "+-1", "1 .5", "1000000001/1000000000"})
+        EXPECT_THROW(parsePixelAspect(text), UsageError) << text;
 }
 
 TEST(ParseRange, OneFrameOrAnInclusiveRangeInTheSequencesNumbers) {

@@ -1,7 +1,8 @@
 // Several threads issue RENDER through EffectMain at once, as a host with
 // threaded rendering does, on distinct buffers with different settings and
-// pixel depths; each render runs its own OpenMP team. Every result must equal
-// the same render done alone. `make test` runs this under ThreadSanitizer.
+// pixel depths; the rows of all of them share the stand-in host's iteration
+// threads. Every result must equal the same render done alone. `make test`
+// runs this under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -23,8 +24,10 @@ struct Job {
 };
 
 Frame frameFor(PF_PixelFormat format, int padding, std::uint32_t seed) {
+    // Tall enough for three blocks of rows (about 16384 pixels each), so that
+    // the pool's threads share each render's rows with its caller.
     constexpr int kWidth = 45;
-    constexpr int kHeight = 26;
+    constexpr int kHeight = 1000;
     if (format == PF_PixelFormat_ARGB128) return makeFrame<PixelFloat>(kWidth, kHeight, padding, seed);
     if (format == PF_PixelFormat_ARGB64) return makeFrame<Pixel16>(kWidth, kHeight, padding, seed);
     return makeFrame<Pixel8>(kWidth, kHeight, padding, seed);

@@ -228,16 +228,18 @@ TEST_P(PixelFormatChoice, RendersAtTheReportedDepth) {
                            : c.depth == 16 ? expectedRender<Pixel16>(input, output, settings)
                                            : expectedRender<PixelFloat>(input, output, settings);
 
-    // The suite is given back before any pixel is written.
+    // The World Suite is given back before any pixel is written.
     const Frame untouched = copyOf(output);
     bool releasedBeforeRender = false;
-    host.onRelease = [&](const std::string&) { releasedBeforeRender = output.sameBytes(untouched); };
+    host.onRelease = [&](const std::string& name) {
+        if (name == kPFWorldSuite) releasedBeforeRender = output.sameBytes(untouched);
+    };
 
     ASSERT_EQ(host.call(PF_Cmd_RENDER, params.list(), &output.world), PF_Err_NONE);
     EXPECT_TRUE(output.sameBytes(expected));
     EXPECT_EQ(host.released, host.acquired);
     if (c.suite == SuiteMode::Available && !c.noBroker) {
-        EXPECT_EQ(host.acquired, (std::map<std::string, int>{{"PF World Suite/2", 1}}));
+        EXPECT_EQ(host.acquired, (std::map<std::string, int>{{"PF World Suite/2", 1}, {"PF Iterate8 Suite/2", 1}}));
         EXPECT_EQ(host.pixelFormatWorld, &output.world);
         EXPECT_TRUE(releasedBeforeRender);
     }

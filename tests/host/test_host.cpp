@@ -10,10 +10,13 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <tlhelp32.h>
 #else
+#include <dirent.h>
 #include <dlfcn.h>
 #endif
 
+#include "host_sim/iteration_pool.h"
 #include "host_sim/poison.h"
 
 namespace brimvale::testhost {
@@ -23,6 +26,7 @@ namespace {
 // Suite functions carry no context: they serve the host most recently
 // created on the calling thread.
 thread_local TestHost* current = nullptr;
+std::atomic<int> offThreadAborts{0};
 
 template <class Fn>
 Fn symbol(void* library, const char* name) {
@@ -63,6 +67,14 @@ struct Callbacks {
         } else if (std::strcmp(name, kPFWorldSuite) == 0 && version == kPFWorldSuiteVersion2) {
             mode = host.worldSuite;
             offered = &host.worldSuite_;
+        } else if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion1) {
+            static const PF_Iterate8Suite1 iterate = hostsim::iterateSuite<PF_Iterate8Suite1>();
+            mode = host.iterateSuite;
+            offered = &iterate;
+        } else if (std::strcmp(name, kPFIterate8Suite) == 0 && version == kPFIterate8SuiteVersion2) {
+            static const PF_Iterate8Suite2 iterate = hostsim::iterateSuite<PF_Iterate8Suite2>();
+            mode = host.iterateSuite;
+            offered = &iterate;
         } else {
             return hostsim::kSuiteNotFound;
         }
@@ -82,6 +94,16 @@ struct Callbacks {
     static A_char* strcpy(A_char* dest, const A_char* src) {
         ++current->strcpyCalls;
         return hostsim::ansiStrcpy(dest, src);
+    }
+
+    static PF_Err abort(PF_ProgPtr /*effect_ref*/) {
+        TestHost* host = current;
+        if (host == nullptr) {
+            ++offThreadAborts;
+            return PF_Err_NONE;
+        }
+        ++host->abortCalls;
+        return host->userStopped ? PF_Interrupt_CANCEL : PF_Err_NONE;
     }
 
     // The test chooses the format, whatever the world.
@@ -106,7 +128,8 @@ std::vector<std::uint8_t> piplBytes() {
 constexpr A_long kApplicationId = 0x46584354;  // 'FXCT', the compositing host
 
 TestHost::TestHost()
-    : records_({&Callbacks::acquireSuite, &Callbacks::releaseSuite, &Callbacks::strcpy, &hostsim::recordAddParam},
+    : records_({&Callbacks::acquireSuite, &Callbacks::releaseSuite, &Callbacks::strcpy, &hostsim::recordAddParam,
+                &Callbacks::abort},
                hostsim::effectRefOf(recorder), kApplicationId),
       ansiSuite_(hostsim::ansiSuite()),
       worldSuite_(hostsim::worldSuite(&Callbacks::getPixelFormat)),
@@ -121,7 +144,61 @@ TestHost::TestHost()
 TestHost::~TestHost() { current = previous_; }
 
 PF_Err TestHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
-    return plugin().effectMain(cmd, &in, &out, params, output, nullptr);
+    if (cmd == PF_Cmd_RENDER && output != nullptr)
+        hostsim::describeLayer(in, layer ? *layer : hostsim::LayerDescription{output->width, output->height});
+    return (entry != nullptr ? entry : plugin().effectMain)(cmd, &in, &out, params, output, nullptr);
+}
+
+int abortCallsOffThread() { return offThreadAborts.load(); }
+
+HostThread::HostThread() : thread_([this] { loop(); }) {}
+
+HostThread::~HostThread() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        end_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void HostThread::run(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = std::move(job);
+    pending_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !pending_; });
+}
+
+void HostThread::loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return pending_ || end_; });
+        if (!pending_) return;
+        job_();
+        pending_ = false;
+        changed_.notify_all();
+    }
+}
+
+int processThreads() {
+    int count = 0;
+#if defined(_WIN32)
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == self;
+    CloseHandle(snapshot);
+#else
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    while (const dirent* e = readdir(tasks)) count += e->d_name[0] != '.';
+    closedir(tasks);
+#endif
+    return count;
 }
 
 PixelBuffer Frame::view() const {
@@ -206,6 +283,17 @@ ParamSet defaultParams(const PF_EffectWorld& input) {
         {PARAM_COLOR_MOOD, defaults::kColorMood}, {PARAM_OPACITY, defaults::kOpacity}};
     for (const auto& [position, value] : sliders) set[position].u.fs_d.value = value;
     return set;
+}
+
+PF_Err renderSmallFrame(EffectMainFn entry) {
+    TestHost host;
+    host.entry = entry;
+    const Frame input = makeFrame<Pixel8>(256, 64, 0, 1);
+    Frame output = makeFrame<Pixel8>(256, 64, 0, 2);
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    params[PARAM_SCATTER].u.fs_d.value = 50.0;
+    return host.call(PF_Cmd_RENDER, params.list(), &output.world);
 }
 
 }  // namespace brimvale::testhost

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/pixel_buffer.h"
@@ -50,11 +55,17 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
+    // A render also describes the layer in PF_InData: `layer`, or by default
+    // a layer of the output's size at full resolution with square pixels.
     PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr);
 
     // Switches.
     SuiteMode ansiSuite = SuiteMode::Available;
     SuiteMode worldSuite = SuiteMode::Available;
+    SuiteMode iterateSuite = SuiteMode::Available;  // versions 1 and 2, on the shared pool
+    std::optional<hostsim::LayerDescription> layer;
+    std::atomic<bool> userStopped{false};  // abort answers PF_Interrupt_CANCEL from then on
+    EffectMainFn entry = nullptr;          // another copy of EffectMain; null: plugin()'s
     PF_PixelFormat pixelFormat = PF_PixelFormat_ARGB32;
     int failAddParamAt = 0;  // the n-th add_param call (from 1) fails; 0: none
     PF_Err addParamError = PF_Err_OUT_OF_MEMORY;
@@ -68,6 +79,7 @@ public:
     std::map<std::string, int> acquired;  // "name/version" -> count
     std::map<std::string, int> released;
     const PF_EffectWorld* pixelFormatWorld = nullptr;
+    std::atomic<int> abortCalls{0};
 
 private:
     friend struct Callbacks;
@@ -81,6 +93,35 @@ public:
     PF_InData& in = records_.in;
     PF_OutData& out = records_.out;
 };
+
+// A host thread that stays alive between the jobs it is handed, as a host's
+// render threads do; it ends with the object.
+class HostThread {
+public:
+    HostThread();
+    ~HostThread();
+    HostThread(const HostThread&) = delete;
+    HostThread& operator=(const HostThread&) = delete;
+    // Runs `job` on the thread and waits for it to finish.
+    void run(std::function<void()> job);
+
+private:
+    void loop();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool pending_ = false;
+    bool end_ = false;
+    std::thread thread_;
+};
+
+// Threads of this process now (Linux: /proc/self/task; Windows: a toolhelp
+// snapshot).
+int processThreads();
+
+// Calls of abort on a thread with no host of its own (not the thread the
+// host called the effect on), in the whole process.
+int abortCallsOffThread();
 
 // A frame buffer with its storage; rows may be padded. The world's members
 // other than data, rowbytes, width and height are poisoned.
@@ -109,6 +150,10 @@ struct ParamSet {
 // The effect's default values on a layer of the input's size, as the host
 // delivers them: points in 16.16 pixels, sliders in their own units.
 ParamSet defaultParams(const PF_EffectWorld& input);
+
+// A 256 x 64 8-bit render with Scatter on, through another copy of
+// EffectMain (one a test loaded itself), on a host of the calling thread.
+PF_Err renderSmallFrame(EffectMainFn entry);
 
 constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
 

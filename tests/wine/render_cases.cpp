@@ -13,6 +13,14 @@ const std::vector<RenderCase>& renderCases() {
         {"atmosphere+scatter", true, {1, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 3, 100}},
         {"organic+scatter", true, {2, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 2, 100}},
         {"mineral+scatter", true, {3, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 1, 100}},
+        // Pixels twice as wide as high; half resolution of a layer whose
+        // buffer an earlier effect expanded.
+        {"organic+scatter, pixel aspect 2", true,
+         {2, 2, 0.45, 0.55, 1.0, 0.0, 60, 35, 45, 80, 30, 137.5, 1234, 40, 2, 100},
+         {kCaseWidth, kCaseHeight, {1, 1}, {1, 1}, {2, 1}}},
+        {"mineral, half resolution, expanded", false,
+         {3, 1, 0.1, 0.2, 0.9, 0.85, 40, 65, 55, 0, 75, 0, 0, -30, 3, 90},
+         {2 * kCaseWidth - 64, 2 * kCaseHeight - 64, {1, 2}, {1, 2}, {1, 1}, 16, 16}},
     };
     return cases;
 }
@@ -58,6 +66,7 @@ std::vector<std::uint8_t> render(const RenderCase& c, PF_PixelFormat format) {
     ParamSet params = caseParams(c.values, input.world, output.world);
     TestHost host;
     host.pixelFormat = format;
+    if (c.layer.width != 0) host.layer = c.layer;
     if (host.call(PF_Cmd_RENDER, params.list(), &output.world) != PF_Err_NONE) return {};
     const std::size_t size = sizeof(Pixel) * kCaseWidth * kCaseHeight;
     return {output.bytes(), output.bytes() + size};

@@ -1,6 +1,7 @@
 // The frames rendered on both platforms for the cross-platform comparison:
 // every model with Scatter off and on, each in the three pixel formats, over
-// the same input layer, through the plug-in's EffectMain.
+// the same input layer, through the plug-in's EffectMain; two of them on a
+// layer the buffer does not simply equal.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct RenderCase {
     const char* name;
     bool scatterOn;
     CaseValues values;
+    hostsim::LayerDescription layer{0, 0};  // width 0: the output is the whole layer
 };
 
 inline constexpr int kCaseWidth = 192;

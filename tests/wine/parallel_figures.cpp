@@ -1,0 +1,10 @@
+// The parallel-frame figures of Brimvale.so, natively; `wine_host
+// parallel-figures` gives those of Brimvale.aex under Wine.
+#include "parallel_frames.h"
+
+int main() {
+    using namespace brimvale::testhost;
+    const ParallelFigures figures = measureParallelFrames(false);
+    printParallelFigures(figures, "Brimvale.so natively");
+    return checkThreadBound(figures);
+}

@@ -1,0 +1,38 @@
+// How frames are stored and read: the choices a user makes for files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brimvale::cli {
+
+// How a float file's values relate to light. Integer files are always sRGB.
+enum class ColorEncoding {
+    Default,  // the format's convention: OpenEXR linear, every other file sRGB
+    Srgb,     // the render's own values, sRGB-encoded
+    Linear,   // the render's values decoded with the sRGB transfer function
+};
+
+// How an input file's colour values are taken.
+enum class InputEncoding {
+    Auto,    // as the file states; untagged float files linear, integer files sRGB
+    Srgb,    // the render's own encoding, whatever the file says
+    Linear,  // linear light, encoded with the sRGB transfer function on the way in
+};
+
+struct FileOptions {
+    ColorEncoding encoding = ColorEncoding::Default;  // float files only (TIFF 32, EXR)
+    std::string compression;                          // lower case; empty: the format's default
+    bool half = false;                                // EXR only: 16-bit half float channels
+    int threads = 0;                                  // worker threads; 0: one per processor
+};
+
+// Worker threads for `options`: its own count, else one per processor.
+int threadCount(const FileOptions& options);
+
+// "srgb" or "linear" in any case, for the option or record field `what`.
+// Throws UsageError for anything else.
+ColorEncoding parseColorEncodingName(std::string_view text, std::string_view what);
+InputEncoding parseInputEncodingName(std::string_view text, std::string_view what);
+
+}  // namespace brimvale::cli

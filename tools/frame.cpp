@@ -1,0 +1,43 @@
+#include "frame.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "values.h"
+
+namespace brimvale::cli {
+
+Image allocateImage(Depth depth, std::int32_t width, std::int32_t height) {
+    Image image{depth, width, height, {}};
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes(image)) * static_cast<std::size_t>(height);
+    try {
+        image.data.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        throw UsageError("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+                         " frame at depth " + std::to_string(static_cast<int>(depth)) + ": it needs " +
+                         std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB");
+    }
+    return image;
+}
+
+Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4]) {
+    Image image = allocateImage(depth, width, height);
+    const std::int32_t bytes = pixelBytes(depth);
+    unsigned char pixel[16];
+    for (int c = 0; c < 4; ++c) {
+        if (depth == Depth::U8) {
+            pixel[c] = argb[c];
+        } else if (depth == Depth::U16) {
+            const std::uint16_t v = byteToBuffer16(argb[c]);
+            std::memcpy(pixel + 2 * c, &v, 2);
+        } else {
+            const float v = byteToFloat(argb[c]);
+            std::memcpy(pixel + 4 * c, &v, 4);
+        }
+    }
+    for (std::size_t at = 0; at < image.data.size(); at += bytes) std::memcpy(&image.data[at], pixel, bytes);
+    return image;
+}
+
+}  // namespace brimvale::cli

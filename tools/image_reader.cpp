@@ -1,0 +1,110 @@
+#include "image_reader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace brimvale::cli {
+
+namespace {
+
+struct ImageModule {
+    BrimvaleReadImage read;
+    BrimvaleReadInfo info;
+    BrimvaleReadStamp stamp;
+};
+
+// Loads the module once ($BRIMVALE_OIIO_MODULE, else the one built beside
+// the tool). Throws UsageError when it cannot be loaded: the install or the
+// environment is at fault, not the tool.
+const ImageModule& imageModule() {
+    static const ImageModule module = [] {
+        const char* env = std::getenv("BRIMVALE_OIIO_MODULE");
+        const bool chosen = env && *env;
+        const std::string path = chosen ? env : BRIMVALE_DEFAULT_OIIO_MODULE;
+        const std::string which = chosen ? " (BRIMVALE_OIIO_MODULE)" : "";
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            // dlerror names the file itself and says why, on one line.
+            const char* why = dlerror();
+            throw UsageError("cannot load the image module" + which + ": " + (why ? why : path));
+        }
+        ImageModule m{reinterpret_cast<BrimvaleReadImage>(dlsym(handle, kBrimvaleReadImage)),
+                      reinterpret_cast<BrimvaleReadInfo>(dlsym(handle, kBrimvaleReadInfo)),
+                      reinterpret_cast<BrimvaleReadStamp>(dlsym(handle, kBrimvaleReadStamp))};
+        if (!m.read || !m.info || !m.stamp)
+            throw UsageError("cannot load the image module" + which + ": \"" + path + "\" lacks its entry points");
+        return m;
+    }();
+    return module;
+}
+
+// The image libraries print some of their complaints on standard error
+// besides returning them; while the module works, they go to a scratch file
+// instead, so that a failure stays one line.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        sink_ = std::tmpfile();
+        if (sink_) saved_ = dup(STDERR_FILENO);
+        if (saved_ >= 0) dup2(fileno(sink_), STDERR_FILENO);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+        if (sink_) std::fclose(sink_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    std::FILE* sink_ = nullptr;
+    int saved_ = -1;
+};
+
+// Runs one entry point of the module quietly; its line becomes the error.
+template <class Call>
+void quietly(Call&& call) {
+    char error[1024] = "";
+    bool ok = false;
+    {
+        QuietStderr quiet;
+        ok = call(error, sizeof error);
+    }
+    if (!ok) throw UsageError(error);
+}
+
+}  // namespace
+
+void readImageInto(const std::string& path, Image& frame, InputEncoding encoding, int threads) {
+    const ImageModule& module = imageModule();
+    const ReadRequest request{frame.depth, frame.width, frame.height, frame.data.data(), encoding, threads};
+    quietly([&](char* error, std::size_t size) { return module.read(path.c_str(), &request, error, size); });
+}
+
+Size imageSize(const std::string& path) {
+    const ImageModule& module = imageModule();
+    ImageInfo info;
+    quietly([&](char* error, std::size_t size) { return module.info(path.c_str(), &info, error, size); });
+    if (info.width < 1 || info.height < 1 || info.width > kMaxSide || info.height > kMaxSide)
+        throw UsageError("input image \"" + path + "\" is " + std::to_string(info.width) + "x" +
+                         std::to_string(info.height) + "; an output takes its size only when each side is 1 to " +
+                         std::to_string(kMaxSide) + " (give --size to crop it)");
+    return {static_cast<std::int32_t>(info.width), static_cast<std::int32_t>(info.height)};
+}
+
+FileStamp readStamp(const std::string& path) {
+    const ImageModule& module = imageModule();
+    FileStamp stamp;
+    quietly([&](char* error, std::size_t size) { return module.stamp(path.c_str(), &stamp, error, size); });
+    return stamp;
+}
+
+}  // namespace brimvale::cli

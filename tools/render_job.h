@@ -1,0 +1,116 @@
+// `brimvale render` parsed at the edge: the options as typed become one
+// typed job (output, size, depth, file options, frames, input layer, values,
+// animations), checked before anything is rendered or written. Making a job
+// reads no file itself; what it needs from files (the settings of a --like
+// file, an input's size) comes through JobSources, so that it can be made
+// and tested without the plug-in or any image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_options.h"
+#include "frame.h"
+#include "output_format.h"
+#include "settings_record.h"
+#include "values.h"
+
+namespace brimvale::cli {
+
+// The options as typed; an option not given is empty (the command line
+// refuses an empty value, so empty never stands for a typed one).
+struct RenderOptions {
+    std::string output;
+    std::optional<std::string> like;
+    std::optional<std::string> size;
+    std::optional<std::string> depth;
+    std::vector<std::string> sets;
+    std::optional<std::string> input;
+    std::optional<std::string> inputColorEncoding;
+    std::optional<std::string> fill;
+    std::optional<std::string> frames;
+    std::optional<std::string> firstFrame;
+    std::vector<std::string> animates;
+    std::optional<std::string> range;
+    std::optional<std::string> colorEncoding;
+    std::optional<std::string> compression;
+    bool half = false;
+    std::optional<std::string> threads;
+    std::optional<std::string> pixelAspect;
+};
+
+// The frames of a sequence, numbered start to start + count - 1, and the
+// part of them this run renders.
+struct FrameRange {
+    std::int64_t start = 0;
+    std::int64_t count = 1;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// The layer the effect is applied to: a colour, or an image (a still or, in
+// a sequence, a frame-numbered name read frame by frame).
+struct InputLayer {
+    std::optional<std::array<std::uint8_t, 4>> fill;  // alpha, red, green, blue
+    std::string image;                                // empty with a fill
+    bool sequence = false;
+    InputEncoding encoding = InputEncoding::Auto;
+
+    std::string path(std::int64_t frame) const;
+};
+
+// A parameter moving over the frames: frame i of N takes from + (to - from) * i / N.
+struct Animation {
+    int position = 0;  // the parameter's host position, 1 and up
+    UserValue from;
+    UserValue to;
+};
+
+struct RenderJob {
+    std::string output;    // the file name, or a sequence's frame pattern
+    bool sequence = false;
+    const OutputFormat* format = nullptr;
+    Size size;
+    Depth depth = Depth::U8;
+    FileOptions file;      // as given (compression, half, encoding) and the thread count
+    Ratio pixelAspect;     // the layer's pixel width over its height
+    FrameRange frames;
+    InputLayer input;
+    std::vector<UserValue> values;  // one per parameter, in order; animated ones are set per frame
+    std::vector<Animation> animations;
+
+    std::string outputPath(std::int64_t frame) const;
+    // Every parameter's value at `frame`.
+    std::vector<UserValue> valuesAt(std::int64_t frame) const;
+};
+
+struct JobSources {
+    // The settings recorded in a --like file. Throws UsageError.
+    std::function<RenderRecord(const std::string& path)> record;
+    // The size of the frame an input image stands for. Throws UsageError.
+    std::function<Size(const std::string& path)> imageSize;
+};
+
+// Checks every option against the others and the plug-in's parameters.
+// Throws UsageError for anything the user must change.
+RenderJob makeRenderJob(const RenderOptions& options, const std::vector<ParamInfo>& params, const JobSources& sources);
+
+// --threads: 0 when not given.
+int parseThreads(const std::optional<std::string>& text);
+
+// `path` as seen from the folder of `file` (a relative path stays relative,
+// rewritten from the current folder to that one; an absolute path stays as
+// it is), so that a record holds the input wherever the two are moved together.
+std::string pathFromFileFolder(const std::string& path, const std::string& file);
+// The inverse: a path recorded in `file`, as seen from the current folder.
+std::string pathFromCurrentFolder(const std::string& recorded, const std::string& file);
+
+// What the file of `frame` records: size, depth, input, the options given
+// and `values`.
+RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values);
+
+}  // namespace brimvale::cli
