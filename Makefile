@@ -1,7 +1,7 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
 .PHONY: all deps demo test build windows clean check fuzz bench verify-math parallel-frames \
-        test-release test-asan test-fuzz test-tsan farm-demo
+        test-release test-asan test-fuzz test-tsan farm-demo test-arm64
 
 FUZZ_SECONDS ?= 600
 FUZZERS = render_frame effect_main cli_values
@@ -112,6 +112,13 @@ verify-math: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target verify_math
 	build/release/tests/math/verify_math
+
+# The engine on 64-bit Arm: cross-built, its suites run under qemu-user, and
+# the checksums of a table of frames compared with this machine's on every
+# path (scripts/test-arm64.sh). A few minutes; not part of make test.
+test-arm64: deps
+	@scripts/install-deps.sh arm64
+	scripts/test-arm64.sh
 
 clean:
 	rm -rf build out

@@ -6,6 +6,7 @@
 
 #include "step_inline.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -22,6 +23,12 @@ BRIMVALE_STEP std::int32_t truncateSaturating(float v) {
     const float bounded = v == v ? (v < -2147483648.0f ? -2147483648.0f : (v < 2147483520.0f ? v : 2147483520.0f)) : 0.0f;
     return v >= 2147483648.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(bounded);
 }
+
+// A float channel's NaN is stored as the default quiet NaN 0x7FC00000,
+// whatever made it: an infinite input channel gives Inf - Inf in the mix, and
+// the NaN that makes differs by processor (0xFFC00000 on x86, 0x7FC00000 on
+// Arm), as does which operand's NaN a sum passes on. Numbers pass unchanged.
+BRIMVALE_STEP float storedFloat(float v) { return v == v ? v : std::bit_cast<float>(0x7fc00000u); }
 
 // Integer depths: the channel normaliser k, the overlay multiplier k2 = 2k and
 // the full scale. The float depth uses its channels as they are.
@@ -59,7 +66,7 @@ BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
         } else if constexpr (Mode == BlendMode::Add) {
             b = in + g;  // float output is never clamped
         }
-        return (b - in) * opacity + in;
+        return storedFloat((b - in) * opacity + in);
     } else {
         using Traits = ChannelTraits<Channel>;
         const float rawF = static_cast<float>(raw);

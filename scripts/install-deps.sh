@@ -11,6 +11,9 @@
 #          starts a one-node cluster)
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 #   verify MPFR, the reference of make verify-math
+#   arm64  the aarch64 cross compiler, qemu-user, and the arm64 multiarch
+#          Highway, GoogleTest and runtimes (make test-arm64); adds the arm64
+#          architecture to dpkg when a package of it is missing
 set -euo pipefail
 
 declare -A groups=(
@@ -18,6 +21,7 @@ declare -A groups=(
   [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg slurm-wlm munge"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
+  [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"
 )
 
 wanted=()
@@ -37,5 +41,9 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${wanted[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another architecture (name:arch) need it known to dpkg first.
+for arch in $(printf '%s\n' "${wanted[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${wanted[@]}"

@@ -39,7 +39,7 @@ float signedBy(float y, DoubleDouble v) { return roundToFloat(negative(y) ? neg(
 }  // namespace
 
 float atan2(float y, float x) {
-    if (isNaN(x) || isNaN(y)) return x + y;
+    if (isNaN(y) || isNaN(x)) return firstNaNQuieted(y, x);
     const bool yInf = !isFinite(y);
     const bool xInf = !isFinite(x);
     if (yInf || xInf || y == 0.0f || x == 0.0f) {

@@ -14,12 +14,19 @@
 
 #include "engine/math/cbrt.h"
 #include "engine/math/cbrt_kernel.h"
-#include "engine/math/double_double-inl.h"
 #include "engine/math/span_common-inl.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
+
+// The exponent field of a positive double as a double (exact).
+HWY_INLINE hn::Vec<SpanD> ExponentField(hn::Vec<SpanI> bits) {
+    const SpanD d;
+    const SpanI di;
+    const auto twoTo52 = hn::Set(d, 0x1p52);
+    return hn::Sub(hn::BitCast(d, hn::Or(hn::ShiftRight<52>(bits), hn::BitCast(di, twoTo52))), twoTo52);
+}
 
 HWY_INLINE hn::Mask<SpanD> CbrtLanes(hn::Vec<SpanD> x, hn::Vec<SpanF>* out) {
     using namespace kernel;

@@ -27,7 +27,8 @@ float roundRootOf(double v, double y, double err) {
 }  // namespace
 
 float cbrt(float x) {
-    if (x == 0.0f || !isFinite(x)) return x + x;
+    if (isNaN(x)) return quieted(x);
+    if (x == 0.0f || !isFinite(x)) return x;
     const kernel::CbrtParts p = kernel::cbrtKernel(x);
     const double err = p.y * kernel::kCbrtError;
     float r;

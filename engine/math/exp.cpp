@@ -31,7 +31,7 @@ DoubleDouble expAccurate(DoubleDouble t) {
 }
 
 float exp(float x) {
-    if (isNaN(x)) return x + x;
+    if (isNaN(x)) return quieted(x);
     // e^89 overflows even after rounding; e^-104 is below half the least subnormal.
     if (x > 89.0f) return std::numeric_limits<float>::infinity();
     if (x < -104.0f) return 0.0f;

@@ -15,6 +15,16 @@ inline double doubleFromBits(std::uint64_t b) { return std::bit_cast<double>(b);
 inline bool isNaN(float x) { return (bitsOf(x) & 0x7fffffffu) > 0x7f800000u; }
 inline bool isFinite(float x) { return (bitsOf(x) & 0x7f800000u) != 0x7f800000u; }
 
+// NaN results are made from bits, never by arithmetic: which operand's NaN an
+// operation passes on, and the NaN it makes from numbers, differ between
+// processors (x86 returns the first operand and makes 0xFFC00000, Arm prefers
+// a signalling operand and makes 0x7FC00000). A NaN argument comes back with
+// its quiet bit set, sign and payload kept; of two, the first; a NaN made from
+// numbers (the sine of an infinity) is the default quiet NaN 0x7FC00000.
+inline float quieted(float nan) { return floatFromBits(bitsOf(nan) | 0x00400000u); }
+inline float firstNaNQuieted(float a, float b) { return quieted(isNaN(a) ? a : b); }
+inline float defaultNaN() { return floatFromBits(0x7fc00000u); }
+
 // 2^e as a double, for -1022 <= e <= 1023.
 inline double pow2(int e) { return doubleFromBits(static_cast<std::uint64_t>(e + 1023) << 52); }
 

@@ -135,7 +135,7 @@ float pow(float x, float y) {
     // The usual case first: a finite positive base and a finite nonzero exponent.
     if (x > 0.0f && x < inf && y != 0.0f && isFinite(y)) return powPositive(x, y);
     if (y == 0.0f || x == 1.0f) return 1.0f;
-    if (isNaN(x) || isNaN(y)) return x + y;
+    if (isNaN(x) || isNaN(y)) return firstNaNQuieted(x, y);
     const float ax = x < 0.0f ? -x : x;
     if (!isFinite(y)) {
         if (ax == 1.0f) return 1.0f;
@@ -150,7 +150,7 @@ float pow(float x, float y) {
         return odd && negative ? -magnitude : magnitude;
     }
     if (x < 0.0f) {
-        if (!isIntegral(y)) return std::numeric_limits<float>::quiet_NaN();
+        if (!isIntegral(y)) return defaultNaN();
         const float r = powPositive(ax, y);
         return odd ? -r : r;
     }

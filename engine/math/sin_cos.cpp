@@ -1,7 +1,5 @@
 #include "sin_cos.h"
 
-#include <limits>
-
 #include "double_double.h"
 #include "float_bits.h"
 #include "reduce_quarter_turns.h"
@@ -70,7 +68,7 @@ float finish(double v, float x, bool wantSin) {
 }
 
 // Infinities give NaN; a NaN passes through, quieted.
-float nanResult(float x) { return isNaN(x) ? x + x : std::numeric_limits<float>::quiet_NaN(); }
+float nanResult(float x) { return isNaN(x) ? quieted(x) : defaultNaN(); }
 
 // Whether the small-argument kernel applies: 0 < |x| < 2^20 (false for NaN).
 bool smallArgument(float x) {

@@ -1,6 +1,7 @@
 #include "golden_frames.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/render_frame.h"
 #include "test_support.h"
@@ -91,12 +92,20 @@ std::vector<GoldenCase> makeCases() {
     std::vector<GoldenCase> cases;
     for (const Model& m : models)
         for (const DepthName& d : depths) cases.push_back({std::string(m.name) + d.suffix, d.depth, m.settings});
+    for (const Model& m : models)
+        cases.push_back({std::string(m.name) + "-float-specials", Depth::Float, m.settings, Input::SpecialValues});
     return cases;
 }
 
 template <class Pixel>
 Frame<Pixel> inputFrame(const GoldenCase& goldenCase) {
     Frame<Pixel> in(goldenWidth, goldenHeight);
+    if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+        if (goldenCase.input == Input::SpecialValues) {
+            fillSpecialValues(in);
+            return in;
+        }
+    }
     fillPattern(in, static_cast<std::int32_t>(goldenCase.settings.model));
     return in;
 }

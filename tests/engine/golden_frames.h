@@ -1,7 +1,8 @@
 // Small fixed frames of every model in every depth, with scatter, evolution,
-// seed and mood all in play. Their output bytes are pinned by the golden test;
-// any other path that claims to render the same frames can be checked against
-// the same cases.
+// seed and mood all in play, and each model at float depth over an input of
+// special values (the three models composite with the three blend modes).
+// Their output bytes are pinned by the golden test; any other path that
+// claims to render the same frames can be checked against the same cases.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,15 @@ namespace brimvale::test {
 
 enum class Depth { Eight, Sixteen, Float };
 
+// What the input layer holds: ordinary values, or (float only) infinities,
+// NaNs of every kind, zeros of both signs and subnormals among ordinary values.
+enum class Input { Pattern, SpecialValues };
+
 struct GoldenCase {
-    std::string name;  // "<model>-<depth>", e.g. "organic-16"
+    std::string name;  // "<model>-<depth>", e.g. "organic-16", or "<model>-float-specials"
     Depth depth;
     RenderSettings settings;
+    Input input = Input::Pattern;
 };
 
 inline constexpr std::int32_t goldenWidth = 63;

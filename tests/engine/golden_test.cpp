@@ -42,6 +42,10 @@ const Pin pins[] = {
     {"mineral-8", 0x36ff7565c1d3e329ull, {{5, 7, {105, 213, 237, 59}}, {50, 30, {23, 137, 183, 226}}}},
     {"mineral-16", 0xed9fa160753052dfull, {{5, 7, {21815, 30508, 32629, 11569}}, {50, 30, {4501, 17673, 22056, 27045}}}},
     {"mineral-float", 0x08c537d7fd2ce06dull, {{5, 7, {0x3f6b851f, 0x3f9902d2, 0x3f9f1afb, 0x3e3fe6f3}}, {50, 30, {0x3f26af38, 0x3f733cb6, 0x3f7b1f48, 0x3f83e001}}}},
+    // Infinite, NaN, zero and subnormal input channels: every NaN stored is 0x7fc00000.
+    {"atmosphere-float-specials", 0x26cc73dee85137d7ull, {{5, 7, {0x807fffff, 0x3f12778a, 0x7fc00000, 0x3eb69663}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3ea39385}}}},
+    {"organic-float-specials", 0x6eb3744d28392fe0ull, {{5, 7, {0x807fffff, 0x3ef14d31, 0x7fc00000, 0x00000000}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x00100000}}}},
+    {"mineral-float-specials", 0xf91004b01b0d2fa8ull, {{5, 7, {0x807fffff, 0x3f0439f9, 0x7fc00000, 0x3e4eb179}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3e4f5b10}}}},
 };
 
 std::array<std::uint32_t, 4> channelsAt(const std::vector<unsigned char>& bytes, Depth depth, std::int32_t column,

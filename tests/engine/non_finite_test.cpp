@@ -5,7 +5,9 @@
 // these with -fsanitize=float-cast-overflow.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/composite.h"
@@ -47,6 +49,58 @@ TEST(IntegerStore, NaNStoresZeroAndOverflowSaturatesBeforeTheLowBits) {
     }
     EXPECT_EQ(truncateSaturating(255.99f), 255);
     EXPECT_EQ(truncateSaturating(-0.7f), 0);
+}
+
+std::uint32_t bitsOf(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+// Infinite, NaN, zero and subnormal input channels at float depth: a NaN
+// result is stored as the default quiet NaN 0x7FC00000 whichever processor
+// made it and from whatever operands; numbers keep their bits; alpha is
+// copied bit for bit, a signalling NaN included.
+TEST(FloatStore, EveryNaNIsTheDefaultQuietNaN) {
+    struct Case {
+        const char* what;
+        std::uint32_t in;
+        BlendMode mode;
+        float opacity;
+        std::uint32_t want;
+    };
+    const Case cases[] = {
+        // Inf - Inf in the mix: x86 makes 0xFFC00000 here, Arm 0x7FC00000.
+        {"+inf, normal", 0x7f800000u, BlendMode::Normal, 0.6f, 0x7fc00000u},
+        {"-inf, add", 0xff800000u, BlendMode::Add, 1.0f, 0x7fc00000u},
+        {"+inf, overlay's screen branch", 0x7f800000u, BlendMode::Overlay, 0.6f, 0x7fc00000u},
+        {"+inf at opacity 0", 0x7f800000u, BlendMode::Normal, 0.0f, 0x7fc00000u},
+        // A NaN input's sign and payload are not kept, nor is it left signalling.
+        {"negative quiet NaN", 0xffc00000u, BlendMode::Normal, 0.0f, 0x7fc00000u},
+        {"signalling NaN with a payload", 0xff812345u, BlendMode::Overlay, 0.6f, 0x7fc00000u},
+        {"quiet NaN with a payload", 0x7fc12345u, BlendMode::Add, 0.6f, 0x7fc00000u},
+        // Numbers pass as the mix computes them.
+        {"-0 at opacity 0", 0x80000000u, BlendMode::Normal, 0.0f, 0x00000000u},
+        {"least subnormal at opacity 0", 0x00000001u, BlendMode::Add, 0.0f, 0x00000001u},
+    };
+    for (const Case& c : cases) {
+        const float in = std::bit_cast<float>(c.in);
+        const PixelFloat out = compositePixel(PixelFloat{in, in, in, in}, {0.5f, 0.5f, 0.5f}, c.mode, c.opacity);
+        EXPECT_EQ(bitsOf(out.red), c.want) << c.what;
+        EXPECT_EQ(bitsOf(out.blue), c.want) << c.what;
+        EXPECT_EQ(bitsOf(out.alpha), c.in) << c.what;
+    }
+    // Every special input, blend mode, opacity and colour: any NaN stored is that one.
+    for (const std::uint32_t bits : test::kSpecialChannelBits) {
+        const float in = std::bit_cast<float>(bits);
+        for (BlendMode mode : {BlendMode::Normal, BlendMode::Overlay, BlendMode::Add}) {
+            for (float opacity : {0.0f, 0.6f, 1.0f}) {
+                for (float g : {0.0f, 0.5f, 1.0f}) {
+                    const PixelFloat out = compositePixel(PixelFloat{in, in, in, in}, {g, g, g}, mode, opacity);
+                    if (out.red != out.red) {
+                        EXPECT_EQ(bitsOf(out.red), 0x7fc00000u) << std::hex << bits;
+                    }
+                    EXPECT_EQ(bitsOf(out.alpha), bits);
+                }
+            }
+        }
+    }
 }
 
 struct Scene {

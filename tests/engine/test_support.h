@@ -2,9 +2,11 @@
 // frames in every memory layout the renderer accepts, and a byte checksum.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -112,6 +114,29 @@ template <class Pixel>
 void fillPattern(Frame<Pixel>& frame, std::int32_t salt = 0) {
     for (std::int32_t r = 0; r < frame.height; ++r)
         for (std::int32_t c = 0; c < frame.width; ++c) frame.set(c, r, patternPixel<Pixel>(c, r, salt));
+}
+
+// Float channels a layer may hold besides ordinary numbers: infinities, quiet
+// and signalling NaNs of both signs with and without a payload, zeros of both
+// signs, subnormals, the least normal and the largest finite float, among
+// ordinary values. fillSpecialValues puts each in every channel, alpha
+// included, across a row.
+inline constexpr std::uint32_t kSpecialChannelBits[] = {
+    0x7f800000u, 0xff800000u,                                      // +-infinity
+    0x7fc00000u, 0xffc00000u, 0x7fc12345u, 0x7f800001u, 0xff812345u,  // quiet and signalling NaNs
+    0x00000000u, 0x80000000u,                                      // +-0
+    0x00000001u, 0x807fffffu, 0x00400000u,                         // subnormals
+    0x00800000u, 0x7f7fffffu,                                      // least normal, largest finite
+    0x3f000000u, 0x3e99999au,                                      // 0.5, 0.3
+};
+
+inline void fillSpecialValues(Frame<PixelFloat>& frame) {
+    auto ch = [](std::int32_t c, std::int32_t r, std::int32_t k) {
+        const std::size_t i = static_cast<std::size_t>(c + 3 * r + 5 * k) % std::size(kSpecialChannelBits);
+        return std::bit_cast<float>(kSpecialChannelBits[i]);
+    };
+    for (std::int32_t r = 0; r < frame.height; ++r)
+        for (std::int32_t c = 0; c < frame.width; ++c) frame.set(c, r, {ch(c, r, 0), ch(c, r, 1), ch(c, r, 2), ch(c, r, 3)});
 }
 
 // 64-bit FNV-1a.

@@ -28,6 +28,8 @@ const FastPin fastPins[] = {
     {"organic-16", 0x13832fc90c190997ull},    {"organic-float", 0x01f3064a59662598ull},
     {"mineral-8", 0x36ff7565c1d3e329ull},     {"mineral-16", 0xed9fa160753052dfull},
     {"mineral-float", 0x08c537d7fd2ce06dull},
+    {"atmosphere-float-specials", 0x26cc73dee85137d7ull}, {"organic-float-specials", 0x6eb3744d28392fe0ull},
+    {"mineral-float-specials", 0xf91004b01b0d2fa8ull},
 };
 
 using FastGolden = EachKernelTarget;

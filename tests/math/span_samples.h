@@ -36,11 +36,12 @@ inline std::vector<float> sample(std::uint64_t seed, float lo, float hi) {
     return v;
 }
 
+// The same bits, NaNs included: a NaN result's bits are fixed too.
 inline bool sameBits(float a, float b) {
     std::uint32_t x, y;
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
-    return x == y || (a != a && b != b);
+    return x == y;
 }
 
 }  // namespace brimvale::math::samples

@@ -2,6 +2,10 @@
 // one the processor would choose) give the scalar forms' bits.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/math/atan2.h"
@@ -9,6 +13,7 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
+#include "tests/math/nan_arguments.h"
 #include "tests/math/span_samples.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -79,16 +84,56 @@ void TestEveryFunctionMatchesScalar() {
     EXPECT_EQ(Different(want, got), 0u) << "atan2";
 }
 
+// NaN arguments on this target: whole vectors of them and a partial one.
+void TestNaNArguments() {
+    const auto pairs = nan_arguments::nanPairs();
+    const std::size_t n = 3 * pairs.size() + 1;
+    std::vector<float> first(n), second(n), got(n);
+    std::vector<std::uint32_t> want(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const nan_arguments::Pair& p = pairs[i % pairs.size()];
+        first[i] = p.first;
+        second[i] = p.second;
+        want[i] = p.want;
+    }
+    Atan2Span(first.data(), second.data(), got.data(), n);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), want[i]) << "atan2, " << i;
+    // The power's exponent is one value per span.
+    for (const nan_arguments::Pair& p : pairs) {
+        std::vector<float> x(n, p.first);
+        for (std::size_t i = 0; i < n; i += 3) x[i] = 0.75f;  // numbers between: their own results
+        PowSpan(x.data(), p.second, got.data(), n);
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(pow(x[i], p.second)))
+                << "pow, " << i;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[1]), p.want) << "pow";
+    }
+    std::vector<float> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::bit_cast<float>(nan_arguments::kNaNBits[i % std::size(nan_arguments::kNaNBits)]);
+    const auto quieted = [&](std::size_t i) { return nan_arguments::quietedBits(std::bit_cast<std::uint32_t>(x[i])); };
+    using OneArgSpan = void (*)(const float*, float*, std::size_t);
+    const std::pair<const char*, OneArgSpan> oneArg[] = {
+        {"sin", SinSpan}, {"cos", CosSpan}, {"exp", ExpSpan}, {"cbrt", CbrtSpan}};
+    for (const auto& [name, span] : oneArg) {
+        span(x.data(), got.data(), n);
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), quieted(i)) << name << ", " << i;
+    }
+}
+
 }  // namespace brimvale::math::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace brimvale::math {
 HWY_EXPORT(TestEveryFunctionMatchesScalar);
+HWY_EXPORT(TestNaNArguments);
 }  // namespace brimvale::math
 
 HWY_BEFORE_TEST(MathSpansOnEveryTarget);
 TEST_P(MathSpansOnEveryTarget, EveryFunctionMatchesScalar) {
     HWY_DYNAMIC_DISPATCH(brimvale::math::TestEveryFunctionMatchesScalar)();
+}
+TEST_P(MathSpansOnEveryTarget, NaNArgumentsComeBackQuietedTheFirstOfTwo) {
+    HWY_DYNAMIC_DISPATCH(brimvale::math::TestNaNArguments)();
 }
 #endif

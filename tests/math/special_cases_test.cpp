@@ -1,9 +1,10 @@
 // Zeros with their signs, infinities and NaN: the results the C standard's
-// annex F gives, from every function and its span form.
+// annex F gives, from every function and its span form, and the bits of every
+// NaN result.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "engine/math/atan2.h"
@@ -12,6 +13,7 @@
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
 #include "tests/spans/math_spans.h"
+#include "tests/math/nan_arguments.h"
 
 namespace brimvale::math {
 namespace {
@@ -23,13 +25,13 @@ constexpr float kHalfPi = 0x1.921fb6p+0f;
 constexpr float kQuarterPi = 0x1.921fb6p-1f;
 constexpr float kThreeQuarterPi = 0x1.2d97c8p+1f;
 
-// Same float, zeros by sign, any NaN for NaN.
+// The same bits: zeros by sign, NaNs by sign and payload (kNaN is the
+// default quiet NaN 0x7FC00000, which the functions make from numbers).
 ::testing::AssertionResult same(float got, float want) {
-    std::uint32_t g, w;
-    std::memcpy(&g, &got, 4);
-    std::memcpy(&w, &want, 4);
-    if (g == w || (got != got && want != want)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << std::hexfloat << got << ", want " << want;
+    const auto g = std::bit_cast<std::uint32_t>(got);
+    const auto w = std::bit_cast<std::uint32_t>(want);
+    if (g == w) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got 0x" << std::hex << g << ", want 0x" << w;
 }
 
 struct OneArg {
@@ -165,6 +167,46 @@ TEST(MathSpecialCases, Atan2) {
         float v;
         atan2Span(&c.a, &c.b, &v, 1);
         EXPECT_TRUE(same(v, c.want));
+    }
+}
+
+// A NaN argument comes back quieted, and of two the first, in the scalar
+// forms and the span forms alike (here on the dispatched target; every target:
+// spans_targets_test.cpp).
+TEST(MathSpecialCases, NaNArgumentsComeBackQuietedTheFirstOfTwo) {
+    for (const std::uint32_t bits : nan_arguments::kNaNBits) {
+        SCOPED_TRACE(::testing::Message() << "NaN 0x" << std::hex << bits);
+        const float x = std::bit_cast<float>(bits);
+        const float want = std::bit_cast<float>(nan_arguments::quietedBits(bits));
+        EXPECT_TRUE(same(sin(x), want));
+        EXPECT_TRUE(same(cos(x), want));
+        float s, c;
+        sinCos(x, &s, &c);
+        EXPECT_TRUE(same(s, want));
+        EXPECT_TRUE(same(c, want));
+        EXPECT_TRUE(same(exp(x), want));
+        EXPECT_TRUE(same(cbrt(x), want));
+        float v;
+        sinSpan(&x, &v, 1);
+        EXPECT_TRUE(same(v, want));
+        cosSpan(&x, &v, 1);
+        EXPECT_TRUE(same(v, want));
+        expSpan(&x, &v, 1);
+        EXPECT_TRUE(same(v, want));
+        cbrtSpan(&x, &v, 1);
+        EXPECT_TRUE(same(v, want));
+    }
+    for (const nan_arguments::Pair& p : nan_arguments::nanPairs()) {
+        SCOPED_TRACE(::testing::Message() << "arguments 0x" << std::hex << std::bit_cast<std::uint32_t>(p.first)
+                                          << ", 0x" << std::bit_cast<std::uint32_t>(p.second));
+        const float want = std::bit_cast<float>(p.want);
+        EXPECT_TRUE(same(pow(p.first, p.second), want));
+        EXPECT_TRUE(same(atan2(p.first, p.second), want));
+        float v;
+        powSpan(&p.first, p.second, &v, 1);
+        EXPECT_TRUE(same(v, want));
+        atan2Span(&p.first, &p.second, &v, 1);
+        EXPECT_TRUE(same(v, want));
     }
 }
 
