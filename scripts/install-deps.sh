@@ -24,12 +24,20 @@ declare -A groups=(
   [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"
 )
 
+# A name without an architecture means this machine's own (or "all"): with
+# arm64 packages added, the same name is installed once per architecture.
+native=$(dpkg --print-architecture)
+installed() {
+  local arches="all|$native"
+  [[ "$1" == *:* ]] && arches="${1#*:}"
+  dpkg-query -W -f='${db:Status-Status} ${Architecture}\n' "$1" 2>/dev/null | grep -Eqx "installed ($arches)"
+}
+
 wanted=()
 for group in "$@"; do
   [[ -n "${groups[$group]:-}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
   for pkg in ${groups[$group]}; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    [[ "$status" == installed ]] || wanted+=("$pkg")
+    installed "$pkg" || wanted+=("$pkg")
   done
 done
 [[ ${#wanted[@]} -eq 0 ]] && exit 0
