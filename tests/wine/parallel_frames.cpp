@@ -25,8 +25,11 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One host thread's renders: its own host and buffers, S2's settings.
-void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed) {
+// One host thread's renders: its own host and buffers, S2's settings. The
+// buffers are made before `startRendering` returns, so that the time taken
+// is the renders' alone.
+template <class Start>
+void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed, Start&& startRendering) {
     TestHost host;
     host.iterateSuite = suite;
     host.pixelFormat = PF_PixelFormat_ARGB64;
@@ -37,6 +40,7 @@ void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed) {
     p[PARAM_MODEL].u.pd.value = 2;
     p[PARAM_RAMP_SHAPE].u.pd.value = 2;
     p[PARAM_SCATTER].u.fs_d.value = 60.0;
+    startRendering();
     for (int i = 0; i < shape.frames; ++i) {
         p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(10.0 * i);
         if (host.call(PF_Cmd_RENDER, p.list(), &output.world) != PF_Err_NONE) std::printf("FAILED: a render\n");
@@ -48,14 +52,21 @@ void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed) {
 double renderAtOnce(const Shape& shape, SuiteMode suite, int callers, void (*whileAlive)(int*), int* out) {
     std::mutex mutex;
     std::condition_variable changed;
+    int ready = 0;
     int finished = 0;
+    bool go = false;
     bool release = false;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start;
     double seconds = 0.0;
     std::vector<std::thread> threads;
     for (int i = 0; i < callers; ++i) {
         threads.emplace_back([&, i] {
-            renderFrames(shape, suite, 10u + 2u * unsigned(i));
+            renderFrames(shape, suite, 10u + 2u * unsigned(i), [&] {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++ready;
+                changed.notify_all();
+                changed.wait(lock, [&] { return go; });
+            });
             std::unique_lock<std::mutex> lock(mutex);
             if (++finished == callers) seconds = secondsSince(start);
             changed.notify_all();
@@ -63,7 +74,12 @@ double renderAtOnce(const Shape& shape, SuiteMode suite, int callers, void (*whi
         });
     }
     {
+        // Every caller has its buffers: the clock starts with the renders.
         std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return ready == callers; });
+        start = std::chrono::steady_clock::now();
+        go = true;
+        changed.notify_all();
         changed.wait(lock, [&] { return finished == callers; });
         if (whileAlive != nullptr) whileAlive(out);
         release = true;
@@ -83,7 +99,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 ParallelFigures measureParallelFrames(bool quick) {
-    const Shape shape = quick ? Shape{256, 128, 2, 1} : Shape{1920, 1080, 3, 3};
+    const Shape shape = quick ? Shape{256, 128, 2, 1} : Shape{1920, 1080, 10, 5};
     ParallelFigures f{};
     f.processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     f.framesPerCaller = shape.frames;
