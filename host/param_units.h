@@ -1,20 +1,24 @@
-// Host units to the renderer's, converted once per render: the render
-// command applies these to the parameter values, and the default settings
-// (param_defaults.h) to the defaults, so both give the same floats.
+// Host units to the renderer's, converted once per render: the parameter
+// table's conversions (param_fields.h) apply these to the host's values,
+// for the render command and for the default settings alike, so both give
+// the same floats.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
-
-#include "engine/composite.h"
 
 namespace brimvale {
 
 // Slider values are doubles: scaled in double, narrowed to float once.
 inline float fractionOfPercent(double percent) { return static_cast<float>(percent * 0.01); }
 
-// An 8-bit colour channel: a product with the float of 1/255 (see ChannelTraits).
-inline float channelOfByte(unsigned value) { return static_cast<float>(value) * ChannelTraits<std::uint8_t>::k; }
+// 1/255 rounded once to float (0.003921569): the factor the renderer
+// normalises 8-bit pixels with, used as a product as it is there.
+inline constexpr float kByteUnit = 1.0f / 255.0f;
+static_assert(kByteUnit == 0.003921569f);
+
+// An 8-bit colour channel as a fraction.
+inline float channelOfByte(unsigned value) { return static_cast<float>(value) * kByteUnit; }
 
 // A 16.16 pixel position along a side, less the side's origin, as a
 // fraction of the side: the inverse of its length in the same pixels.
