@@ -22,7 +22,7 @@ inline PF_Pixel defaultPixel(const ParamEntry& e) {
 }
 
 // The angle row's default in 16.16 degrees.
-inline PF_Fixed defaultAngle(const ParamEntry& e) { return static_cast<PF_Fixed>(e.value * 65536.0); }
+inline PF_Fixed defaultAngle(const ParamEntry& e) { return fixedOf(e.value); }
 
 // Writes the value field of a row's default into def, as a host holds it on
 // a width x height layer: a point's percentages become 16.16 pixels.

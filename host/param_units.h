@@ -29,6 +29,10 @@ inline float fractionOfFixed(std::int32_t fixed, float origin, float invSide) {
 // A 16.16 angle in degrees, in radians: 2.6631614e-7 is pi / 180 / 65536 in float.
 inline float radiansOfFixedDegrees(std::int32_t fixed) { return static_cast<float>(fixed) * 2.6631614e-7f; }
 
+// A value the host keeps in 16.16 fixed point (a point's default percentages,
+// an angle's degrees); the defaults are whole or exact in 16.16.
+inline std::int32_t fixedOf(double value) { return static_cast<std::int32_t>(value * 65536.0); }
+
 // Where a host puts a point whose default is a percentage of the side: in
 // 16.16 pixels, rounded to nearest with halves away from zero.
 inline std::int32_t fixedOfPercentOfSide(double percent, std::int32_t side) {

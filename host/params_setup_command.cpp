@@ -13,8 +13,6 @@ namespace {
 // definitions made this way, so each kind keeps its way.
 constexpr PF_ParamIndex kAppend = -1;
 
-constexpr PF_Fixed fixed(int whole) { return static_cast<PF_Fixed>(whole * 65536); }
-
 // Truncates to 31 characters and always terminates. (Copying 31 bytes
 // instead of 32 gives the same bytes, as the last one is set to zero anyway.)
 void copyName(PF_ParamDef& def, const char* name) {
@@ -58,8 +56,8 @@ PF_ParamIndex define(const PF_InData* in, const ParamEntry& e, PF_ParamDef& def)
             return e.position;
         case PF_Param_POINT:
             in->utils->ansi.strcpy(def.name, e.name);
-            def.u.td.x_value = def.u.td.x_dephault = fixed(e.point.x);
-            def.u.td.y_value = def.u.td.y_dephault = fixed(e.point.y);
+            def.u.td.x_value = def.u.td.x_dephault = fixedOf(e.point.x);
+            def.u.td.y_value = def.u.td.y_dephault = fixedOf(e.point.y);
             return e.position;
         case PF_Param_ANGLE:
             in->utils->ansi.strcpy(def.name, e.name);
