@@ -148,13 +148,14 @@ constexpr bool isDeclaredKind(PF_ParamType kind) {
 }
 
 // Every position from 1 once, in order, each of a kind the set-up declares,
-// with a name the host's field holds and a conversion; every popup's default
-// among its choices.
+// with a name the host's field holds; every popup's default among its
+// choices. (Whether each row has a conversion cannot be asked here: with the
+// sanitizers on, a function's address is not a constant to compare.)
 constexpr bool tableIsWhole() {
     int expected = PARAM_INPUT + 1;
     for (const ParamEntry& e : kParamTable) {
         if (e.position != expected++ || std::string_view(e.name).size() > PF_MAX_EFFECT_PARAM_NAME_LEN ||
-            !isDeclaredKind(e.kind) || e.store == nullptr)
+            !isDeclaredKind(e.kind))
             return false;
         if (e.kind == PF_Param_POPUP && (e.choices == nullptr || e.choice < 1 || e.choice > choiceCount(e.choices)))
             return false;
