@@ -49,7 +49,7 @@ struct Timing {
     double cpu = -1.0;
 };
 
-// The scenarios of bench/scenarios.h in the host's units (points in pixels,
+// The scenarios of tests/scenarios/scenarios.h in the host's units (points in pixels,
 // sliders in percent, the angle in degrees), each at its pixel depth.
 struct Scenario {
     const char* name;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/frame_fixture.h"
-#include "bench/scenarios.h"
+#include "tests/scenarios/scenarios.h"
 #include "engine/fast/render_fast.h"
 #include "engine/render_frame.h"
 
@@ -149,7 +149,7 @@ Pair timePair(const std::vector<std::string>& a, const std::vector<std::string>&
 long allocationsPerRender() {
     bench::FramePair<Pixel16> frames(3840, 2160);
     long worst = 0;
-    for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
+    for (auto scenario : {scenarios::scenarioS1, scenarios::scenarioS2, scenarios::scenarioS3}) {
         const RenderSettings s = scenario(3840, 2160);
         renderFrame<Pixel16>(frames.input, frames.output, s);
         const long before = gAllocations.load();

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "bench/frame_fixture.h"
-#include "bench/scenarios.h"
+#include "tests/scenarios/scenarios.h"
 #include "engine/render_frame.h"
 
 namespace brimvale::bench {
@@ -54,7 +54,7 @@ void scaling(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(2));
     const int previous = omp_get_max_threads();
     omp_set_num_threads(threads);
-    renderScenario<Pixel8, false>(state, scenarioS1, width, height);
+    renderScenario<Pixel8, false>(state, scenarios::scenarioS1, width, height);
     omp_set_num_threads(previous);
 }
 
@@ -74,14 +74,14 @@ void addScenario(const char* name, ScenarioFn scenario) {
 
 // Registered in this order; the table uses the medians of the repetitions.
 const bool registered = [] {
-    addScenario<Pixel8, false>("S1/fast", scenarioS1);
-    addScenario<Pixel8, true>("S1/literal", scenarioS1);
+    addScenario<Pixel8, false>("S1/fast", scenarios::scenarioS1);
+    addScenario<Pixel8, true>("S1/literal", scenarios::scenarioS1);
     benchmark::RegisterBenchmark("memcpy", memcpyFloor)
         ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(10)->MinTime(0.05);
-    addScenario<Pixel16, false>("S2/fast", scenarioS2);
-    addScenario<Pixel16, true>("S2/literal", scenarioS2);
-    addScenario<PixelFloat, false>("S3/fast", scenarioS3);
-    addScenario<PixelFloat, true>("S3/literal", scenarioS3);
+    addScenario<Pixel16, false>("S2/fast", scenarios::scenarioS2);
+    addScenario<Pixel16, true>("S2/literal", scenarios::scenarioS2);
+    addScenario<PixelFloat, false>("S3/fast", scenarios::scenarioS3);
+    addScenario<PixelFloat, true>("S3/literal", scenarios::scenarioS3);
     return true;
 }();
 

@@ -74,16 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     ParamSet params = defaultParams(output.world);
     params[PARAM_INPUT].u.ld = input.world;
-    for (int p : {PARAM_MODEL, PARAM_RAMP_SHAPE, PARAM_BLEND_MODE}) params[p].u.pd.value = in.take<A_long>();
-    for (int p : {PARAM_COLOR_A, PARAM_COLOR_B}) params[p].u.cd.value = in.take<PF_Pixel>();
-    for (int p : {PARAM_START_POINT, PARAM_END_POINT}) {
-        params[p].u.td.x_value = in.take<PF_Fixed>();
-        params[p].u.td.y_value = in.take<PF_Fixed>();
-    }
-    params[PARAM_SCATTER_EVOLUTION].u.ad.value = in.take<PF_Fixed>();
-    for (int p : {PARAM_MIDPOINT, PARAM_CURVE, PARAM_INFILTRATION, PARAM_SCATTER, PARAM_SCATTER_SCALE,
-                  PARAM_SCATTER_SEED, PARAM_COLOR_MOOD, PARAM_OPACITY}) {
-        params[p].u.fs_d.value = in.take<PF_FpLong>();
+    // Every parameter of the table, a kind at a time in position order, so
+    // that the committed seeds keep their meaning.
+    for (PF_ParamType kind : {PF_Param_POPUP, PF_Param_COLOR, PF_Param_POINT, PF_Param_ANGLE, PF_Param_FLOAT_SLIDER}) {
+        for (const ParamEntry& e : kParamTable) {
+            if (e.kind != kind) continue;
+            PF_ParamDef& p = params[e.position];
+            switch (kind) {
+                case PF_Param_POPUP: p.u.pd.value = in.take<A_long>(); break;
+                case PF_Param_COLOR: p.u.cd.value = in.take<PF_Pixel>(); break;
+                case PF_Param_POINT:
+                    p.u.td.x_value = in.take<PF_Fixed>();
+                    p.u.td.y_value = in.take<PF_Fixed>();
+                    break;
+                case PF_Param_ANGLE: p.u.ad.value = in.take<PF_Fixed>(); break;
+                default: p.u.fs_d.value = in.take<PF_FpLong>(); break;
+            }
+        }
     }
 
     // After the values, so that inputs without these bytes render as before.

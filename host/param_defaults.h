@@ -1,64 +1,54 @@
-// The effect's parameter defaults, defined once: the parameter set-up
-// declares them to the host, and the benchmarks and test hosts render with
-// them. Values are in the units the parameters display.
+// The parameters at their defaults, from the parameter table: the values a
+// host holds for parameters nobody has changed, and the settings the render
+// command makes from them. The benchmarks and test hosts render with these.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/layer_mapping.h"
 #include "engine/render_settings.h"
-#include "host/param_units.h"
+#include "host/param_table.h"
 
 namespace brimvale::defaults {
 
-struct Byte3 {
-    unsigned char red, green, blue;
-};
+// A colour row's default as the host's pixel, opaque.
+inline PF_Pixel defaultPixel(const ParamEntry& e) {
+    PF_Pixel p;
+    p.alpha = 255;
+    p.red = e.colour.red;
+    p.green = e.colour.green;
+    p.blue = e.colour.blue;
+    return p;
+}
 
-inline constexpr GradientModel kModel = GradientModel::Atmosphere;
-inline constexpr Byte3 kColorA{25, 35, 80};
-inline constexpr Byte3 kColorB{255, 140, 50};
-inline constexpr RampShape kRampShape = RampShape::Linear;
-// Points: percentages of the output's width and height.
-inline constexpr int kStartPointX = 50, kStartPointY = 0;
-inline constexpr int kEndPointX = 50, kEndPointY = 100;
-inline constexpr double kMidpoint = 50.0;      // percent
-inline constexpr double kCurve = 50.0;         // percent
-inline constexpr double kInfiltration = 50.0;  // percent
-inline constexpr double kScatter = 0.0;        // percent
-inline constexpr double kScatterScale = 75.0;  // percent
-inline constexpr std::int32_t kScatterEvolution = 0;  // degrees, 16.16
-inline constexpr double kScatterSeed = 0.0;
-inline constexpr double kColorMood = 0.0;      // -100 to 100
-inline constexpr BlendMode kBlendMode = BlendMode::Normal;
-inline constexpr double kOpacity = 100.0;      // percent
+// The angle row's default in 16.16 degrees.
+inline PF_Fixed defaultAngle(const ParamEntry& e) { return fixedOf(e.value); }
+
+// Writes the value field of a row's default into def, as a host holds it on
+// a width x height layer: a point's percentages become 16.16 pixels.
+inline void setDefaultValue(const ParamEntry& e, PF_ParamDef& def, std::int32_t width, std::int32_t height) {
+    switch (e.kind) {
+        case PF_Param_POPUP: def.u.pd.value = e.choice; break;
+        case PF_Param_COLOR: def.u.cd.value = defaultPixel(e); break;
+        case PF_Param_POINT:
+            def.u.td.x_value = fixedOfPercentOfSide(e.point.x, width);
+            def.u.td.y_value = fixedOfPercentOfSide(e.point.y, height);
+            break;
+        case PF_Param_ANGLE: def.u.ad.value = defaultAngle(e); break;
+        case PF_Param_FLOAT_SLIDER: def.u.fs_d.value = e.value; break;
+    }
+}
 
 // The settings the render command makes from the defaults on a
-// width x height output.
+// width x height output that is the whole layer.
 inline RenderSettings renderSettings(std::int32_t width, std::int32_t height) {
-    const float invWidth = 1.0f / static_cast<float>(width);
-    const float invHeight = 1.0f / static_cast<float>(height);
-    const auto colour = [](Byte3 c) {
-        return RgbColor{channelOfByte(c.red), channelOfByte(c.green), channelOfByte(c.blue)};
-    };
+    const LayerMapping layer = wholeFrameMapping(width, height);
     RenderSettings s{};
-    s.model = kModel;
-    s.rampShape = kRampShape;
-    s.startX = fractionOfFixed(fixedOfPercentOfSide(kStartPointX, width), 0.0f, invWidth);
-    s.startY = fractionOfFixed(fixedOfPercentOfSide(kStartPointY, height), 0.0f, invHeight);
-    s.endX = fractionOfFixed(fixedOfPercentOfSide(kEndPointX, width), 0.0f, invWidth);
-    s.endY = fractionOfFixed(fixedOfPercentOfSide(kEndPointY, height), 0.0f, invHeight);
-    s.colorA = colour(kColorA);
-    s.colorB = colour(kColorB);
-    s.midpoint = fractionOfPercent(kMidpoint);
-    s.curve = fractionOfPercent(kCurve);
-    s.infiltration = fractionOfPercent(kInfiltration);
-    s.scatter = fractionOfPercent(kScatter);
-    s.scatterScale = fractionOfPercent(kScatterScale);
-    s.scatterEvolution = radiansOfFixedDegrees(kScatterEvolution);
-    s.scatterSeed = static_cast<float>(kScatterSeed);
-    s.colorMood = fractionOfPercent(kColorMood);
-    s.blendMode = kBlendMode;
-    s.opacity = fractionOfPercent(kOpacity);
+    for (const ParamEntry& e : kParamTable) {
+        PF_ParamDef def{};
+        setDefaultValue(e, def, width, height);
+        e.store(s, def, layer);
+    }
     s.width = width;
     s.height = height;
     return s;

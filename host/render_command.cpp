@@ -2,53 +2,22 @@
 #include "host/commands.h"
 #include "host/host_rows.h"
 #include "host/layer_geometry.h"
-#include "host/param_index.h"
-#include "host/param_units.h"
+#include "host/param_table.h"
 #include "host/scoped_suite.h"
 
 namespace brimvale {
 
 namespace {
 
-float percentOf(const PF_ParamDef* param) { return fractionOfPercent(param->u.fs_d.value); }
-
-float channel(A_u_char value) { return channelOfByte(value); }
-
-RgbColor colorOf(const PF_ParamDef* param) {
-    const PF_Pixel& c = param->u.cd.value;
-    return {channel(c.red), channel(c.green), channel(c.blue)};
-}
-
 PixelBuffer bufferOf(const PF_LayerDef& world) {
     return {world.data, world.rowbytes, world.width, world.height};
 }
 
-// Host units converted once: 16.16 positions in the input buffer's pixels to
-// the layer's normalised units (as the mapping places pixel centres), bytes
-// and percentages to fractions, 16.16 degrees to radians.
+// Each parameter's value through its row's conversion (host units to plain
+// floats, once), then the output's size.
 RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output, const LayerMapping& layer) {
-    const PF_PointDef& start = params[PARAM_START_POINT]->u.td;
-    const PF_PointDef& end = params[PARAM_END_POINT]->u.td;
-
     RenderSettings s{};
-    s.model = static_cast<GradientModel>(params[PARAM_MODEL]->u.pd.value);
-    s.rampShape = static_cast<RampShape>(params[PARAM_RAMP_SHAPE]->u.pd.value);
-    s.startX = fractionOfFixed(start.x_value, layer.originX, layer.invWidth);
-    s.startY = fractionOfFixed(start.y_value, layer.originY, layer.invHeight);
-    s.endX = fractionOfFixed(end.x_value, layer.originX, layer.invWidth);
-    s.endY = fractionOfFixed(end.y_value, layer.originY, layer.invHeight);
-    s.colorA = colorOf(params[PARAM_COLOR_A]);
-    s.colorB = colorOf(params[PARAM_COLOR_B]);
-    s.midpoint = percentOf(params[PARAM_MIDPOINT]);
-    s.curve = percentOf(params[PARAM_CURVE]);
-    s.infiltration = percentOf(params[PARAM_INFILTRATION]);
-    s.scatter = percentOf(params[PARAM_SCATTER]);
-    s.scatterScale = percentOf(params[PARAM_SCATTER_SCALE]);
-    s.scatterEvolution = radiansOfFixedDegrees(params[PARAM_SCATTER_EVOLUTION]->u.ad.value);
-    s.scatterSeed = static_cast<float>(params[PARAM_SCATTER_SEED]->u.fs_d.value);
-    s.colorMood = percentOf(params[PARAM_COLOR_MOOD]);
-    s.blendMode = static_cast<BlendMode>(params[PARAM_BLEND_MODE]->u.pd.value);
-    s.opacity = percentOf(params[PARAM_OPACITY]);
+    for (const ParamEntry& e : kParamTable) e.store(s, *params[e.position], layer);
     s.width = output.width;
     s.height = output.height;
     return s;

@@ -4,35 +4,11 @@
 
 #include <cstdio>
 
+#include "host/param_table.h"
+
 namespace brimvale::cli {
 
 namespace {
-
-struct Purpose {
-    const char* name;
-    const char* text;
-};
-
-// By the names the plug-in declares; a host shows these as tool tips.
-constexpr Purpose kPurposes[] = {
-    {"Model", "how the colours mix: Atmosphere evenly, Organic round the hue circle with a mid-ramp lift, "
-              "Mineral in terraces, darker towards Color A"},
-    {"Color A", "the colour at the End Point"},
-    {"Color B", "the colour at the Start Point"},
-    {"Ramp Shape", "Linear Ramp runs from Start to End Point; Radial Ramp rings around the Start Point"},
-    {"Start Point", "where the ramp begins (Color B)"},
-    {"End Point", "where the ramp ends (Color A); for Radial Ramp, a point on the outer ring"},
-    {"Midpoint", "where along the ramp the two colours meet half and half (acts between 10 and 90)"},
-    {"Curve", "shaping of the ramp as it rises: Atmosphere eases it, Organic and Mineral hold Color B longer"},
-    {"Infiltration", "leans the whole mix towards Color B (below 50) or Color A (above 50)"},
-    {"Scatter", "how strongly noise breaks up the ramp (off at 1 and below)"},
-    {"Scatter Scale", "size of the noise: fine grain at 0, broad patches at 100"},
-    {"Scatter Evolution", "moves the noise; a full turn comes back (Organic: five turns; Mineral swings to and fro)"},
-    {"Scatter Random Seed", "another number gives another noise pattern"},
-    {"Color Mood", "shifts both colours warmer (above 0, red and yellow) or cooler (below 0, green and blue)"},
-    {"Blend Mode", "how the gradient covers the layer: Normal replaces it, Overlay contrasts, Add brightens"},
-    {"Opacity", "how much of the gradient shows over the layer; its alpha is always kept"},
-};
 
 using Json = nlohmann::ordered_json;
 
@@ -90,8 +66,8 @@ std::string describeRange(const ParamInfo& param) {
 }
 
 std::string describePurpose(const std::string& name) {
-    for (const Purpose& p : kPurposes)
-        if (name == p.name) return p.text;
+    for (const ParamEntry& e : kParamTable)
+        if (name == e.name) return e.purpose;
     return {};
 }
 

@@ -16,8 +16,9 @@ const char* kindName(ParamKind kind);
 std::string describeDefault(const ParamInfo& param);
 std::string describeRange(const ParamInfo& param);
 
-// One line on what a parameter of this effect does; empty for a name the
-// tool does not know (another plug-in's).
+// One line on what a parameter of this effect does, from the effect's own
+// parameter table compiled into the tool (the host's records carry no such
+// text); empty for a name the table does not hold (another plug-in's).
 std::string describePurpose(const std::string& name);
 
 // `brimvale params`: a heading, then one line per parameter.

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/scenarios.h"
+#include "tests/scenarios/scenarios.h"
 #include "each_kernel_target.h"
 #include "engine/render_frame.h"
 
@@ -121,7 +121,7 @@ RenderSettings randomSettings(std::mt19937& rng) {
     std::uniform_real_distribution<float> point(-0.3f, 1.3f);
     std::uniform_int_distribution<int> byte(0, 255), size(1, 75), pick(0, 9);
     auto channel = [&] { return static_cast<float>(byte(rng)) * 0.003921569f; };
-    RenderSettings s = bench::defaultSettings(size(rng), size(rng));
+    RenderSettings s = scenarios::defaultSettings(size(rng), size(rng));
     // Mostly the three models, ramps and blend modes; now and then a fallback value.
     s.model = GradientModel{pick(rng) == 0 ? 4 : 1 + pick(rng) % 3};
     s.rampShape = RampShape{pick(rng) == 0 ? 0 : 1 + pick(rng) % 2};
@@ -163,7 +163,7 @@ TEST(FastFidelity, EqualsLiteralOverRandomSettingsOnEveryTarget) {
         compare<PixelFloat>(s, pad(rng), rng, targets, tf);
     }
     // The benchmark scenarios at a reduced size, each in all three depths.
-    for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
+    for (auto scenario : {scenarios::scenarioS1, scenarios::scenarioS2, scenarios::scenarioS3}) {
         const RenderSettings s = scenario(481, 271);
         compare<Pixel8>(s, 1, rng, targets, t8);
         compare<Pixel16>(s, 0, rng, targets, t16);
@@ -188,7 +188,7 @@ TEST(FastFidelity, EqualsLiteralOverRandomSettingsOnEveryTarget) {
 // sanitizer build checks their int32 conversions). Every target gives the
 // same frame.
 TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
-    RenderSettings s = bench::scenarioS2(37, 5);
+    RenderSettings s = scenarios::scenarioS2(37, 5);
     s.colorA = {1e30f, -1e30f, 3e38f};
     const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
     std::vector<std::vector<unsigned char>> frames;
@@ -208,7 +208,7 @@ using Fidelity = fast::EachKernelTarget;
 // Settings outside the fast kernels' domain render through the literal path.
 TEST_P(Fidelity, OutOfDomainSettingsAreExact) {
     std::mt19937 rng(5);
-    RenderSettings s = bench::scenarioS2(33, 17);
+    RenderSettings s = scenarios::scenarioS2(33, 17);
     Tally t;
     for (float curve : {-0.5f, 1.5f, NAN}) {
         s.curve = curve;

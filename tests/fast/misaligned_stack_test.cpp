@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/scenarios.h"
+#include "tests/scenarios/scenarios.h"
 #include "each_kernel_target.h"
 #include "engine/math/atan2.h"
 #include "engine/math/cbrt.h"
@@ -55,7 +55,7 @@ std::vector<unsigned char> render(const RenderSettings& s) {
 // Every frame the test compares: the three scenarios in every depth.
 std::vector<std::vector<unsigned char>> renderFrames() {
     std::vector<std::vector<unsigned char>> frames;
-    for (auto scenario : {bench::scenarioS1, bench::scenarioS2, bench::scenarioS3}) {
+    for (auto scenario : {scenarios::scenarioS1, scenarios::scenarioS2, scenarios::scenarioS3}) {
         const RenderSettings s = scenario(kWidth, kHeight);
         frames.push_back(render<Pixel8>(s));
         frames.push_back(render<Pixel16>(s));

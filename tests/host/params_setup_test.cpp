@@ -1,8 +1,8 @@
 // The sixteen parameter definitions the effect hands the host, and what
 // happens when the host refuses one. This is the independent pin of the
 // published parameter table: every value is written out here, not taken from
-// host/param_defaults.h, because hosts store projects against the table and a
-// change to it must fail here and be made on purpose.
+// host/param_table.h, because hosts store projects against the table and a
+// wrong or changed row must fail here and be made on purpose.
 #include <gtest/gtest.h>
 
 #include <cstring>

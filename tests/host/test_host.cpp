@@ -250,38 +250,12 @@ PF_ParamDef** ParamSet::list() {
     return pointers.data();
 }
 
-namespace {
-
-void setPixel(PF_Pixel& p, A_u_char alpha, A_u_char red, A_u_char green, A_u_char blue) {
-    p.alpha = alpha;
-    p.red = red;
-    p.green = green;
-    p.blue = blue;
-}
-
-}  // namespace
-
 // Only the values are set: the effect reads nothing else at render time.
 ParamSet defaultParams(const PF_EffectWorld& input) {
     ParamSet set;
     for (PF_ParamDef& def : set.defs) hostsim::poison(def);
     set[PARAM_INPUT].u.ld = input;
-    set[PARAM_MODEL].u.pd.value = static_cast<A_long>(defaults::kModel);
-    set[PARAM_RAMP_SHAPE].u.pd.value = static_cast<A_long>(defaults::kRampShape);
-    set[PARAM_BLEND_MODE].u.pd.value = static_cast<A_long>(defaults::kBlendMode);
-    setPixel(set[PARAM_COLOR_A].u.cd.value, 255, defaults::kColorA.red, defaults::kColorA.green, defaults::kColorA.blue);
-    setPixel(set[PARAM_COLOR_B].u.cd.value, 255, defaults::kColorB.red, defaults::kColorB.green, defaults::kColorB.blue);
-    set[PARAM_START_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kStartPointX, input.width);
-    set[PARAM_START_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kStartPointY, input.height);
-    set[PARAM_END_POINT].u.td.x_value = fixedOfPercentOfSide(defaults::kEndPointX, input.width);
-    set[PARAM_END_POINT].u.td.y_value = fixedOfPercentOfSide(defaults::kEndPointY, input.height);
-    set[PARAM_SCATTER_EVOLUTION].u.ad.value = defaults::kScatterEvolution;
-    const std::pair<int, double> sliders[] = {
-        {PARAM_MIDPOINT, defaults::kMidpoint}, {PARAM_CURVE, defaults::kCurve},
-        {PARAM_INFILTRATION, defaults::kInfiltration}, {PARAM_SCATTER, defaults::kScatter},
-        {PARAM_SCATTER_SCALE, defaults::kScatterScale}, {PARAM_SCATTER_SEED, defaults::kScatterSeed},
-        {PARAM_COLOR_MOOD, defaults::kColorMood}, {PARAM_OPACITY, defaults::kOpacity}};
-    for (const auto& [position, value] : sliders) set[position].u.fs_d.value = value;
+    for (const ParamEntry& e : kParamTable) defaults::setDefaultValue(e, set[e.position], input.width, input.height);
     return set;
 }
 

@@ -18,7 +18,7 @@
 
 #include "engine/pixel_buffer.h"
 #include "host/effect_api.h"
-#include "host/param_index.h"
+#include "host/param_table.h"
 #include "host_sim/host_records.h"
 #include "host_sim/stand_ins.h"
 

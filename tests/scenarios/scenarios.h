@@ -1,4 +1,6 @@
-// The settings of the benchmark scenarios, shared with the fidelity test.
+// The settings of the benchmark scenarios S1 to S3: the benchmarks time
+// them and the fast tests render them. They live with the tests, which the
+// benchmarks already build on, so that no test includes the benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +8,7 @@
 #include "engine/render_settings.h"
 #include "host/param_defaults.h"
 
-namespace brimvale::bench {
+namespace brimvale::scenarios {
 
 // The effect's default parameter values for a frame of the given size.
 inline RenderSettings defaultSettings(std::int32_t width, std::int32_t height) {
@@ -48,4 +50,4 @@ inline RenderSettings scenarioS3(std::int32_t width, std::int32_t height) {
     return s;
 }
 
-}  // namespace brimvale::bench
+}  // namespace brimvale::scenarios
