@@ -34,8 +34,12 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
             for (std::size_t x0 = 0; x0 < n; x0 += kBlock) {
                 const std::size_t count = std::min(kBlock, n - x0);
                 std::memcpy(in, src + 8 * x0, 8 * count);
-                for (std::size_t x = 0; x < count; ++x)
-                    for (int c = 0; c < 4; ++c) file[4 * x + c] = bufferToFile16(in[4 * x + kFromArgb[c]]);
+                for (std::size_t x = 0; x < count; ++x) {
+                    file[4 * x] = bufferToFile16(in[4 * x + 1]);
+                    file[4 * x + 1] = bufferToFile16(in[4 * x + 2]);
+                    file[4 * x + 2] = bufferToFile16(in[4 * x + 3]);
+                    file[4 * x + 3] = bufferToFile16(in[4 * x]);
+                }
                 std::memcpy(out + 8 * x0, file, 8 * count);
             }
             break;

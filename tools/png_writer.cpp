@@ -122,8 +122,9 @@ void deflateStrip(Strip& s, std::size_t in, bool last) {
 
 bool writeRows(WriteTarget& target, const Image& image, int threads) {
     const std::size_t rowBytes = pngRowBytes(image);
-    const std::int32_t rowsPerStrip =
-        static_cast<std::int32_t>(std::clamp<std::size_t>((1u << 20) / rowBytes, 1, static_cast<std::size_t>(image.height)));
+    if (image.height <= 0) return writeChunk(target, "IEND", {});
+    const std::int32_t rowsPerStrip = static_cast<std::int32_t>(
+        std::clamp<std::size_t>((1u << 20) / rowBytes, 1, static_cast<std::size_t>(image.height)));
     const std::int32_t strips = (image.height + rowsPerStrip - 1) / rowsPerStrip;
     // At most eight strips at once keeps the buffers (about 2.4 MiB a
     // strip) within the render's 32 MiB besides its frames.

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +102,28 @@ TEST(PngWriter, DecodesToTheFramesRowsWithItsText) {
         EXPECT_EQ(in->spec().get_string_attribute("Software"), stamp.software);
         EXPECT_EQ(in->spec().get_string_attribute(kSettingsKey), stamp.settings);
         EXPECT_EQ(in->spec().get_string_attribute("oiio:ColorSpace"), "sRGB");
+    }
+}
+
+// The strips are cut the same way whatever the thread count, so a frame
+// always gives the same file.
+TEST(PngWriter, SameBytesWithAnyThreadCount) {
+    const Image image = scattered(Depth::U16, 4100, 100);
+    const std::string dir = test::freshDir("png_threads");
+    std::string first;
+    for (const int threads : {1, 2, 5}) {
+        const std::string path = dir + "/t" + std::to_string(threads) + ".png";
+        WriteTarget target;
+        target.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(target.fd, 0);
+        FileOptions options;
+        options.threads = threads;
+        EXPECT_EQ(writePng(target, image, options, FileStamp{}), "");
+        ::close(target.fd);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (first.empty()) first = bytes;
+        EXPECT_TRUE(bytes == first) << threads << " threads";
     }
 }
 
