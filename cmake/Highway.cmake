@@ -2,25 +2,31 @@
 # kernels from Debian's Highway headers, once per instruction set, and picks
 # one at run time.
 #
-# Natively Debian's Highway library detects the processor's targets. Debian
-# builds that library for Linux only, so the Windows build sees the headers
-# alone (a folder of the build tree holding a link to them: the rest of the
-# host's /usr/include must not reach the cross compiler) and brings its own
-# target detection (engine/simd/).
-if(WIN32)
-  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    message(FATAL_ERROR "The Windows build detects x86-64 targets only, not ${CMAKE_SYSTEM_PROCESSOR}")
+# On x86-64 (Linux and Windows) the kernels' dispatch comes from our own
+# target detection (engine/simd/) instead of Debian's Highway library: that
+# library is built for Linux only, and loading it costs every process about
+# 6 ms of timer calibration in its start-up. The Windows build sees the
+# headers alone (a folder of the build tree holding a link to them: the rest
+# of the host's /usr/include must not reach the cross compiler). Other
+# processors (the Arm build) use Debian's library and its detection.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  if(WIN32)
+    find_path(BRIMVALE_HWY_INCLUDE_DIR hwy/highway.h PATHS /usr/include
+              NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(headers ${CMAKE_BINARY_DIR}/hwy-headers)
+    file(MAKE_DIRECTORY ${headers})
+    file(CREATE_LINK ${BRIMVALE_HWY_INCLUDE_DIR}/hwy ${headers}/hwy SYMBOLIC)
+  else()
+    find_path(BRIMVALE_HWY_INCLUDE_DIR hwy/highway.h REQUIRED)
+    set(headers ${BRIMVALE_HWY_INCLUDE_DIR})
   endif()
-  find_path(BRIMVALE_HWY_INCLUDE_DIR hwy/highway.h PATHS /usr/include
-            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  set(headers ${CMAKE_BINARY_DIR}/hwy-headers)
-  file(MAKE_DIRECTORY ${headers})
-  file(CREATE_LINK ${BRIMVALE_HWY_INCLUDE_DIR}/hwy ${headers}/hwy SYMBOLIC)
   add_library(brimvale_hwy STATIC
     ${PROJECT_SOURCE_DIR}/engine/simd/x86_targets.cpp
     ${PROJECT_SOURCE_DIR}/engine/simd/hwy_runtime.cpp)
   target_include_directories(brimvale_hwy SYSTEM PUBLIC ${headers})
   target_include_directories(brimvale_hwy PRIVATE ${PROJECT_SOURCE_DIR})
+elseif(WIN32)
+  message(FATAL_ERROR "The Windows build detects x86-64 targets only, not ${CMAKE_SYSTEM_PROCESSOR}")
 else()
   find_package(hwy CONFIG REQUIRED)
   message(STATUS "Vector kernels: Highway ${hwy_VERSION}")

@@ -8,7 +8,10 @@
 namespace brimvale::cli {
 
 int threadCount(const FileOptions& options) {
-    return options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Asking the system costs a read of /sys each time (milliseconds over a
+    // 4K frame's rows): once per process is enough.
+    static const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return options.threads > 0 ? options.threads : processors;
 }
 
 ColorEncoding parseColorEncodingName(std::string_view text, std::string_view what) {

@@ -25,16 +25,25 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
                 out[3] = src[0];
             }
             break;
-        case Depth::U16:
-            for (std::size_t x = 0; x < n; ++x, src += 8, out += 8) {
-                for (int c = 0; c < 4; ++c) {
-                    std::uint16_t v;
-                    std::memcpy(&v, src + 2 * kFromArgb[c], 2);
-                    v = bufferToFile16(v);
-                    std::memcpy(out + 2 * c, &v, 2);
+        case Depth::U16: {
+            // Whole rows of channels through a small array, so that the
+            // conversion vectorises.
+            constexpr std::size_t kBlock = 256;
+            std::uint16_t in[4 * kBlock];
+            std::uint16_t file[4 * kBlock];
+            for (std::size_t x0 = 0; x0 < n; x0 += kBlock) {
+                const std::size_t count = std::min(kBlock, n - x0);
+                std::memcpy(in, src + 8 * x0, 8 * count);
+                for (std::size_t x = 0; x < count; ++x) {
+                    file[4 * x] = bufferToFile16(in[4 * x + 1]);
+                    file[4 * x + 1] = bufferToFile16(in[4 * x + 2]);
+                    file[4 * x + 2] = bufferToFile16(in[4 * x + 3]);
+                    file[4 * x + 3] = bufferToFile16(in[4 * x]);
                 }
+                std::memcpy(out + 8 * x0, file, 8 * count);
             }
             break;
+        }
         case Depth::F32: {
             // Neighbouring pixels of a ramp often share a value: each colour
             // channel keeps its last decoding (compared bit for bit, so a NaN
@@ -50,7 +59,7 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
                         std::memcpy(&bits, &v, 4);
                         if (x == 0 || bits != lastIn[c]) {
                             lastIn[c] = bits;
-                            lastOut[c] = srgbToLinear(v);
+                            lastOut[c] = fileSrgbToLinear(v);
                         }
                         v = lastOut[c];
                     }

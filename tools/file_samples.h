@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/clamp.h"
 #include "frame.h"
 
 namespace brimvale::cli {
@@ -17,8 +18,6 @@ struct FileSample {
     std::uint32_t i;  // 8 or 16-bit files
     float f;          // float files
 };
-
-inline float clamp01(float v) { return v > 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f); }  // NaN gives 0
 
 template <class T>
 void storeChannel(unsigned char* pixel, int channel, T value) {

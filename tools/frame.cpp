@@ -36,7 +36,11 @@ Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const st
             std::memcpy(pixel + 4 * c, &v, 4);
         }
     }
-    for (std::size_t at = 0; at < image.data.size(); at += bytes) std::memcpy(&image.data[at], pixel, bytes);
+    // One row pixel by pixel, then whole rows: large copies run at memory speed.
+    const std::size_t row = static_cast<std::size_t>(rowBytes(image));
+    if (row == 0 || height <= 0) return image;
+    for (std::size_t at = 0; at < row; at += bytes) std::memcpy(&image.data[at], pixel, bytes);
+    for (std::size_t at = row; at < image.data.size(); at += row) std::memcpy(&image.data[at], image.data.data(), row);
     return image;
 }
 

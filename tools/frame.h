@@ -33,8 +33,9 @@ Image allocateImage(Depth depth, std::int32_t width, std::int32_t height);
 Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4]);
 
 // 16-bit channels have the full scale 32768; files use 65535.
+// In 32 bits (65535 * 65535 + 16384 < 2^32), so that row loops vectorise.
 inline std::uint16_t bufferToFile16(std::uint16_t v) {
-    const std::uint64_t o = (static_cast<std::uint64_t>(v) * 65535u + 16384u) / 32768u;
+    const std::uint32_t o = (static_cast<std::uint32_t>(v) * 65535u + 16384u) >> 15;
     return static_cast<std::uint16_t>(o > 65535u ? 65535u : o);
 }
 inline std::uint16_t fileToBuffer16(std::uint16_t o) {

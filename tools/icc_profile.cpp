@@ -78,7 +78,7 @@ std::vector<unsigned char> curve(bool linear) {
     constexpr int kEntries = 1024;
     put32(t, kEntries);
     for (int i = 0; i < kEntries; ++i) {
-        const float v = srgbToLinear(static_cast<float>(i) / (kEntries - 1));
+        const float v = fileSrgbToLinear(static_cast<float>(i) / (kEntries - 1));
         put16(t, static_cast<std::uint16_t>(std::lround(static_cast<double>(v) * 65535.0)));
     }
     return t;

@@ -74,7 +74,7 @@ FileSample encoded(const FileSample& s) {
     float v = s.f;
     if (s.type == SampleType::U8) v = static_cast<float>(s.i) / 255.0f;
     else if (s.type == SampleType::U16) v = static_cast<float>(s.i) / 65535.0f;
-    return {SampleType::F32, 0, linearToSrgb(v)};
+    return {SampleType::F32, 0, fileLinearToSrgb(v)};
 }
 
 int channelNamed(const ImageSpec& spec, const char* name) {

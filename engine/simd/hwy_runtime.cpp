@@ -1,6 +1,6 @@
-// What Highway's dynamic dispatch calls at run time, for builds without the
-// Highway library (Windows): the supported targets, the chosen target that
-// every dispatch table indexes with, the test hook that narrows the targets,
+// What Highway's dynamic dispatch calls at run time, for the x86-64 builds,
+// which do without the Highway library: the supported targets, the chosen
+// target that every dispatch table indexes with, the test hook that narrows the targets,
 // and the abort of a failed check. The declarations are Highway's own
 // (hwy/targets.h, hwy/base.h); the detection is ours (x86_targets.cpp).
 #include <atomic>

@@ -1,6 +1,7 @@
 // Which of Highway's x86 targets this processor and its operating system can
-// run, found with CPUID and XGETBV. The build for Windows has no Highway
-// library (Debian's is built for Linux only), so it brings this detection.
+// run, found with CPUID and XGETBV. The x86-64 builds bring this detection
+// instead of linking Highway's library (Debian builds it for Linux only, and
+// its start-up calibrates a timer in every process that loads it).
 #pragma once
 
 #include <cstdint>
