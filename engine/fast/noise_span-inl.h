@@ -1,6 +1,5 @@
 // valueNoise and scatterNoise over a span of points, bit for bit: the cells a
 // span touches are hashed once per seed field instead of once per lookup.
-// Needs prepareCells and blendCells (cells-inl.h) and sinSpan (math-inl.h).
 #if defined(BRIMVALE_FAST_NOISE_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_NOISE_SPAN_INL_H_
 #undef BRIMVALE_FAST_NOISE_SPAN_INL_H_
@@ -12,7 +11,10 @@
 #include <cstdint>
 
 #include "engine/fast/cell_table.h"
+#include "engine/fast/cells-inl.h"
+#include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/math-inl.h"
 #include "engine/noise.h"
 
 BRIMVALE_KERNELS_BEGIN
