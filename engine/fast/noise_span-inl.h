@@ -74,14 +74,14 @@ inline void evaluateCells(const CellSpan& cells, const float* x, const float* y,
 }
 
 // out[k] = valueNoise(x[k], y[k], z) for k < n <= kSpan.
-inline void noiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
+inline void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
     CellSpan cells;
     prepareCells(x, y, n, cells);
     evaluateCells(cells, x, y, &z, 1, &out, n);
 }
 
 // out[k] = scatterNoise(x[k], y[k], w, seed) for k < n <= kSpan.
-inline void scatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
+inline void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
                         std::size_t n) {
     float x2[kSpan], y2[kSpan];
     for (std::size_t k = 0; k < n; ++k) {

@@ -24,15 +24,6 @@ const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 }  // namespace brimvale::math::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
-BRIMVALE_KERNELS_BEGIN
-
-void NoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) { noiseSpan(x, y, z, out, n); }
-void ScatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out, std::size_t n) {
-    scatterSpan(x, y, w, seed, out, n);
-}
-
-BRIMVALE_KERNELS_END
-
 #if HWY_ONCE
 namespace brimvale::math {
 
@@ -60,15 +51,16 @@ const char* spanTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
 namespace brimvale::fast {
 
-HWY_EXPORT(NoiseSpan);
-HWY_EXPORT(ScatterSpan);
+// The kernels' own noise functions, as the frame loop calls them.
+HWY_EXPORT(valueNoiseSpan);
+HWY_EXPORT(scatterNoiseSpan);
 
 void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(NoiseSpan)(x, y, z, out, n);
+    HWY_DYNAMIC_DISPATCH(valueNoiseSpan)(x, y, z, out, n);
 }
 void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
                       std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(ScatterSpan)(x, y, w, seed, out, n);
+    HWY_DYNAMIC_DISPATCH(scatterNoiseSpan)(x, y, w, seed, out, n);
 }
 
 }  // namespace brimvale::fast

@@ -27,7 +27,7 @@ inline void shadeSpan(const AtmospherePlan& plan, const float* t, const float* x
         float nx[kSpan], ny[kSpan], noise[kSpan];
         for (std::size_t i = 0; i < n; ++i) nx[i] = atmosphereNoiseAt(plan, x[i]);
         fill(ny, atmosphereNoiseAt(plan, y), n);
-        scatterSpan(nx, ny, plan.weights, plan.seed, noise, n);
+        scatterNoiseSpan(nx, ny, plan.weights, plan.seed, noise, n);
         for (std::size_t i = 0; i < n; ++i) scatter[i] = atmosphereScatter(noise[i]);
     } else {
         fill(scatter, 0.0f, n);

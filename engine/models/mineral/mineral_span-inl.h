@@ -36,10 +36,10 @@ inline void mineralScatterSpan(const MineralPlan& plan, const float* x, float y,
     const float wyRow = mineralWarpY(plan, y);
     for (std::size_t i = 0; i < n; ++i) wx[i] = mineralWarpX(plan, x[i]);
     fill(wy, wyRow, n);
-    noiseSpan(wx, wy, plan.seed + kMineralWarpSeedX, r, n);
+    valueNoiseSpan(wx, wy, plan.seed + kMineralWarpSeedX, r, n);
     for (std::size_t i = 0; i < n; ++i) wx[i] = mineralWarpX2(wx[i]);
     fill(wy, mineralWarpY2(wyRow), n);
-    noiseSpan(wx, wy, plan.seed + kMineralWarpSeedY, r2, n);
+    valueNoiseSpan(wx, wy, plan.seed + kMineralWarpSeedY, r2, n);
 
     // The warped points reuse the scratch arrays.
     float* X = wx;

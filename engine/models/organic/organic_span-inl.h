@@ -41,10 +41,10 @@ inline void shadeSpan(const OrganicPlan& plan, const float* t, const float* x, f
         float nx[kSpan], ny[kSpan], p[kSpan], q[kSpan];
         for (std::size_t i = 0; i < n; ++i) nx[i] = organicLayerPX(plan, x[i]);
         fill(ny, organicLayerPY(plan, y), n);
-        scatterSpan(nx, ny, plan.weightsP, plan.seedP, p, n);
+        scatterNoiseSpan(nx, ny, plan.weightsP, plan.seedP, p, n);
         for (std::size_t i = 0; i < n; ++i) nx[i] = organicLayerQX(plan, x[i]);
         fill(ny, organicLayerQY(plan, y), n);
-        scatterSpan(nx, ny, plan.weightsQ, plan.seedQ, q, n);
+        scatterNoiseSpan(nx, ny, plan.weightsQ, plan.seedQ, q, n);
         for (std::size_t i = 0; i < n; ++i) scatter[i] = organicScatter(p[i], q[i]);
     } else {
         fill(scatter, 0.0f, n);
