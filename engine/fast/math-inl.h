@@ -9,6 +9,8 @@
 #define BRIMVALE_FAST_MATH_INL_H_
 #endif
 
+#include <cstddef>
+
 #include "engine/fast/kernel_namespace.h"
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
@@ -16,10 +18,16 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-using math::HWY_NAMESPACE::expSpan;
-using math::HWY_NAMESPACE::powSpan;
-using math::HWY_NAMESPACE::sinCosSpan;
-using math::HWY_NAMESPACE::sinSpan;
+// The same functions under the same names, as one call each rather than
+// forced inline at every call: the models call them several times per span,
+// and inlined at each call the Organic kernel doubled in size and ran about
+// 5% slower.
+inline void powSpan(const float* x, float e, float* out, std::size_t n) { math::HWY_NAMESPACE::powSpan(x, e, out, n); }
+inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::expSpan(x, out, n); }
+inline void sinSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::sinSpan(x, out, n); }
+inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
+    math::HWY_NAMESPACE::sinCosSpan(x, s, c, n);
+}
 
 BRIMVALE_KERNELS_END
 
