@@ -1,9 +1,9 @@
-#include "frame_rows.h"
+#include "engine/frame_rows.h"
 
-#include "composite.h"
-#include "fast/render_fast.h"
-#include "models.h"
-#include "ramp.h"
+#include "engine/composite.h"
+#include "engine/fast/render_fast.h"
+#include "engine/models/models.h"
+#include "engine/ramp.h"
 
 namespace brimvale {
 
@@ -51,8 +51,8 @@ FrameJob prepareFrame(PixelDepth depth, const PixelBuffer& input, const PixelBuf
     job.geometry = frameGeometry(input, output, mapping);
     // Settings or a mapping outside the domain the fast kernels handle
     // exactly take the literal path.
-    job.fast = fast::fastPathApplies(settings, mapping);
-    if (job.fast) job.plan = fast::makeFramePlan(settings, mapping.aspect);
+    job.plan = fast::makeFramePlan(settings, mapping.aspect);
+    job.fast = fast::fastPathApplies(settings, mapping, job.plan);
     return job;
 }
 

@@ -23,7 +23,7 @@ struct FrameJob {
     LayerMapping mapping;
     FrameGeometry geometry;
     bool fast;             // false: settings or mapping outside the fast kernels' domain
-    fast::FramePlan plan;  // the fast path's, when `fast`
+    fast::FramePlan plan;  // the fast path's; built for every frame
 };
 
 FrameJob prepareFrame(PixelDepth depth, const PixelBuffer& input, const PixelBuffer& output,

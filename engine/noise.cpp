@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scalar_math.h"
-#include "smootherstep.h"
+#include "engine/math/sin_cos.h"
+#include "engine/smootherstep.h"
 
 namespace brimvale {
 
@@ -12,7 +12,7 @@ namespace brimvale {
 float latticeHash(float argument) {
     // Beyond a few hundred, one ulp of the argument times the gain changes the
     // value completely: the argument must be formed exactly as in cellBlend.
-    return hashOfSine(sineOf(argument));
+    return hashOfSine(math::sin(argument));
 }
 
 float valueNoise(float x, float y, float z) {
@@ -27,7 +27,7 @@ float valueNoise(float x, float y, float z) {
 ScatterWeights scatterWeights(float angle) {
     float s = 0.0f;
     float c = 0.0f;
-    sinCosOf(angle, &s, &c);
+    math::sinCos(angle, &s, &c);
     // The base and second octave's share of the fields seed and seed + 100.
     const float p = 0.2625f - 0.0875f * c;
     const float q = 0.112500004f - 0.0375f * c;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/models/model_list.h"
+
 namespace brimvale {
 
 // Three channels, sRGB-encoded or linear as the user states.
@@ -21,14 +23,9 @@ struct OklabColor {
 // Popup values arrive counted from 1, exactly as the host delivers them. The
 // fixed 32-bit underlying type makes every int32 a valid value of the type,
 // so a value outside the choices is well defined and falls back as below.
-enum class GradientModel : std::int32_t { Atmosphere = 1, Organic = 2, Mineral = 3 };
+// The models' popup is engine/models/model_list.h.
 enum class RampShape : std::int32_t { Linear = 1, Radial = 2 };  // any other value: t = 0 (see makeRampPlan)
 enum class BlendMode : std::int32_t { Normal = 1, Overlay = 2, Add = 3 };
-
-// The model that renders: every value but Organic and Mineral is Atmosphere.
-constexpr GradientModel effectiveModel(GradientModel model) {
-    return model == GradientModel::Organic || model == GradientModel::Mineral ? model : GradientModel::Atmosphere;
-}
 
 // The blend that composites: every value but Overlay and Add is Normal.
 constexpr BlendMode effectiveBlendMode(BlendMode mode) {

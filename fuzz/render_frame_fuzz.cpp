@@ -13,6 +13,7 @@
 #include "engine/fast/render_fast.h"
 #include "engine/frame_rows.h"
 #include "engine/render_frame.h"
+#include "engine/testing/kernel_targets.h"
 
 using namespace brimvale;
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "engine/fast/cell_table.h"
+#include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/step_inline.h"
 #include "engine/noise.h"
 #include "engine/smootherstep.h"
 

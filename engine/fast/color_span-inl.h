@@ -1,5 +1,4 @@
-// oklabToSrgbClamped over a span. Needs powSpan (math_*-inl.h) and SpanLab,
-// SpanRgb (span_arrays-inl.h).
+// oklabToSrgbClamped over a span.
 #if defined(BRIMVALE_FAST_COLOR_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_COLOR_SPAN_INL_H_
 #undef BRIMVALE_FAST_COLOR_SPAN_INL_H_
@@ -9,8 +8,12 @@
 
 #include <cstddef>
 
+#include "engine/clamp.h"
 #include "engine/color.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/math-inl.h"
+#include "engine/fast/span_arrays-inl.h"
+#include "engine/types.h"
 
 BRIMVALE_KERNELS_BEGIN
 

@@ -10,6 +10,8 @@
 
 #include "engine/composite.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/span_arrays-inl.h"
+#include "engine/types.h"
 
 BRIMVALE_KERNELS_BEGIN
 

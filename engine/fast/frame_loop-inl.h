@@ -11,9 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/fast/composite_span-inl.h"
 #include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/ramp_span-inl.h"
+#include "engine/fast/span_arrays-inl.h"
 #include "engine/frame_geometry.h"
+#include "engine/models/model_spans-inl.h"
 #include "engine/pixel_buffer.h"
 
 BRIMVALE_KERNELS_BEGIN
@@ -36,17 +40,7 @@ void renderRowsPlanned(const PixelBuffer& input, const PixelBuffer& output, cons
             for (std::size_t i = 0; i < n; ++i)
                 x[i] = pixelCentre(static_cast<std::int32_t>(c0 + i), frame.originX, frame.invWidth);
             rampSpan(plan.ramp, x, y, t, n);
-            switch (plan.model) {
-                case GradientModel::Organic:
-                    organicSpan(plan.organic, t, x, y, rgb, n);
-                    break;
-                case GradientModel::Mineral:
-                    mineralSpan(plan.mineral, t, x, y, rgb, n);
-                    break;
-                case GradientModel::Atmosphere:
-                    atmosphereSpan(plan.atmosphere, t, x, y, rgb, n);
-                    break;
-            }
+            modelSpan(plan.model, t, x, y, rgb, n);
             const std::size_t spanIn = inCount > c0 ? inCount - c0 : 0;
             compositeSpan(plan.blendMode, spanIn > 0 ? in + c0 : nullptr, spanIn, out + c0, rgb, plan.opacity, n);
         }

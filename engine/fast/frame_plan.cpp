@@ -9,7 +9,16 @@ bool finite(float v) { return v - v == 0.0f; }
 
 }  // namespace
 
-bool fastPathApplies(const RenderSettings& s, const LayerMapping& m) {
+FramePlan makeFramePlan(const RenderSettings& settings, float aspect) {
+    FramePlan plan{};
+    plan.ramp = makeRampPlan(settings, aspect);
+    plan.model = makeModelPlan(settings);
+    plan.blendMode = effectiveBlendMode(settings.blendMode);
+    plan.opacity = settings.opacity;
+    return plan;
+}
+
+bool fastPathApplies(const RenderSettings& s, const LayerMapping& m, const FramePlan& plan) {
     const float values[] = {s.startX,        s.startY,   s.endX,         s.endY,    s.colorA.r,
                             s.colorA.g,      s.colorA.b, s.colorB.r,     s.colorB.g, s.colorB.b,
                             s.midpoint,      s.curve,    s.infiltration, s.scatter, s.scatterScale,
@@ -21,31 +30,11 @@ bool fastPathApplies(const RenderSettings& s, const LayerMapping& m) {
     if (!(s.curve >= 0.0f && s.curve <= 1.0f)) return false;
     // Finite colours can still be so large that the endpoints overflow in
     // Oklab, which would hand the kernels' vector functions a NaN hue.
-    const Endpoints ends = moodEndpoints(s);
+    const Endpoints& ends = modelInputs(plan.model).ends;
     for (float v : {ends.a.L, ends.a.a, ends.a.b, ends.b.L, ends.b.a, ends.b.b}) {
         if (!finite(v)) return false;
     }
     return true;
-}
-
-FramePlan makeFramePlan(const RenderSettings& settings, float aspect) {
-    FramePlan plan{};
-    plan.ramp = makeRampPlan(settings, aspect);
-    plan.model = effectiveModel(settings.model);
-    switch (plan.model) {
-        case GradientModel::Atmosphere:
-            plan.atmosphere = makeAtmospherePlan(settings);
-            break;
-        case GradientModel::Organic:
-            plan.organic = makeOrganicPlan(settings);
-            break;
-        case GradientModel::Mineral:
-            plan.mineral = makeMineralPlan(settings);
-            break;
-    }
-    plan.blendMode = effectiveBlendMode(settings.blendMode);
-    plan.opacity = settings.opacity;
-    return plan;
 }
 
 }  // namespace brimvale::fast

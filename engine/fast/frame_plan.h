@@ -5,12 +5,11 @@
 
 #include <cstddef>
 
-#include "engine/atmosphere.h"
 #include "engine/layer_mapping.h"
-#include "engine/mineral.h"
-#include "engine/organic.h"
+#include "engine/models/models.h"
 #include "engine/ramp.h"
 #include "engine/render_settings.h"
+#include "engine/types.h"
 
 namespace brimvale::fast {
 
@@ -19,21 +18,19 @@ inline constexpr std::size_t kSpan = 256;
 
 struct FramePlan {
     RampPlan ramp;
-    GradientModel model;  // effective; only its plan below is filled
-    AtmospherePlan atmosphere;
-    OrganicPlan organic;
-    MineralPlan mineral;
+    ModelPlan model;      // the effective model's
     BlendMode blendMode;  // effective
     float opacity;
 };
 
-// False when a setting lies outside the domain the fast kernels handle exactly
-// (non-finite values, Curve outside [0, 1], colours so large that their Oklab
-// forms overflow), or a member of the mapping is not finite; such frames take
-// the literal path.
-bool fastPathApplies(const RenderSettings& settings, const LayerMapping& mapping);
-
-// `aspect` as for makeRampPlan.
+// `aspect` as for makeRampPlan. Any settings make a plan; fastPathApplies
+// says whether the kernels may render it.
 FramePlan makeFramePlan(const RenderSettings& settings, float aspect);
+
+// False when a setting lies outside the domain the fast kernels handle exactly
+// (non-finite values, Curve outside [0, 1], colours so large that the plan's
+// Oklab endpoints overflow), or a member of the mapping is not finite; such
+// frames take the literal path. `plan` is makeFramePlan's of the settings.
+bool fastPathApplies(const RenderSettings& settings, const LayerMapping& mapping, const FramePlan& plan);
 
 }  // namespace brimvale::fast

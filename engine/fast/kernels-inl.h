@@ -1,6 +1,6 @@
-// Every span kernel, in the order they build on each other, for one
-// instruction set. The pieces mirror engine/: noise, colour, one file per
-// model, the ramp, compositing and the frame loop.
+// Every span kernel for one instruction set: the frame loop and what it
+// builds on (the ramp, each model's kernel, the noise, the colour conversion
+// and the compositing; each file includes what it uses).
 //
 // The span arrays are written for the first n elements and read for the same
 // n; GCC cannot follow that through the calls and warns.
@@ -9,17 +9,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include "engine/fast/span_arrays-inl.h"
-#include "engine/fast/cells-inl.h"
-#include "engine/fast/math-inl.h"
-#include "engine/fast/noise_span-inl.h"
-#include "engine/fast/color_span-inl.h"
-#include "engine/fast/atmosphere_span-inl.h"
-#include "engine/fast/organic_span-inl.h"
-#include "engine/fast/mineral_span-inl.h"
-#include "engine/fast/ramp_span-inl.h"
-#include "engine/fast/composite_span-inl.h"
 #include "engine/fast/frame_loop-inl.h"
+#include "engine/fast/noise_span-inl.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

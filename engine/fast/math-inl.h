@@ -1,7 +1,7 @@
-// The kernels' pow, exp, sin and cos on whole vectors with Highway: the span
-// forms of the correctly rounded functions (engine/math), compiled for this
-// target, which give the bits of the per-pixel path's scalar functions. The
-// only place the span kernels take these functions from.
+// The kernels' pow, exp, sin and cos on whole vectors: the span forms of the
+// correctly rounded functions (engine/math), compiled for this target, which
+// give the bits of the per-pixel path's scalar functions. The only place the
+// span kernels take these functions from.
 #if defined(BRIMVALE_FAST_MATH_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_MATH_INL_H_
 #undef BRIMVALE_FAST_MATH_INL_H_
@@ -18,16 +18,15 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-inline void powSpan(const float* x, float e, float* out, std::size_t n) {
-    math::HWY_NAMESPACE::PowSpan(x, e, out, n);
-}
-
-inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::ExpSpan(x, out, n); }
-
-inline void sinSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::SinSpan(x, out, n); }
-
+// The same functions under the same names, as one call each rather than
+// forced inline at every call: the models call them several times per span,
+// and inlined at each call the Organic kernel doubled in size and ran about
+// 5% slower.
+inline void powSpan(const float* x, float e, float* out, std::size_t n) { math::HWY_NAMESPACE::powSpan(x, e, out, n); }
+inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::expSpan(x, out, n); }
+inline void sinSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::sinSpan(x, out, n); }
 inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
-    math::HWY_NAMESPACE::SinCosSpan(x, s, c, n);
+    math::HWY_NAMESPACE::sinCosSpan(x, s, c, n);
 }
 
 BRIMVALE_KERNELS_END

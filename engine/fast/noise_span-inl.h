@@ -1,6 +1,5 @@
 // valueNoise and scatterNoise over a span of points, bit for bit: the cells a
 // span touches are hashed once per seed field instead of once per lookup.
-// Needs prepareCells and blendCells (cells-inl.h) and sinSpan (math-inl.h).
 #if defined(BRIMVALE_FAST_NOISE_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_NOISE_SPAN_INL_H_
 #undef BRIMVALE_FAST_NOISE_SPAN_INL_H_
@@ -12,7 +11,10 @@
 #include <cstdint>
 
 #include "engine/fast/cell_table.h"
+#include "engine/fast/cells-inl.h"
+#include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/math-inl.h"
 #include "engine/noise.h"
 
 BRIMVALE_KERNELS_BEGIN
@@ -72,14 +74,14 @@ inline void evaluateCells(const CellSpan& cells, const float* x, const float* y,
 }
 
 // out[k] = valueNoise(x[k], y[k], z) for k < n <= kSpan.
-inline void noiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
+inline void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
     CellSpan cells;
     prepareCells(x, y, n, cells);
     evaluateCells(cells, x, y, &z, 1, &out, n);
 }
 
 // out[k] = scatterNoise(x[k], y[k], w, seed) for k < n <= kSpan.
-inline void scatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
+inline void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
                         std::size_t n) {
     float x2[kSpan], y2[kSpan];
     for (std::size_t k = 0; k < n; ++k) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/span_arrays-inl.h"
 #include "engine/ramp.h"
 
 BRIMVALE_KERNELS_BEGIN

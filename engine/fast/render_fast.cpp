@@ -50,14 +50,5 @@ void renderPlanned(const PixelBuffer& in, const PixelBuffer& out, const FramePla
 }
 const char* kernelTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
-std::vector<KernelTarget> kernelTargets() {
-    std::vector<KernelTarget> targets;
-    // SupportedAndGeneratedTargets lists them lowest bit first, which is the best.
-    for (const std::int64_t id : hwy::SupportedAndGeneratedTargets()) targets.push_back({id, hwy::TargetName(id)});
-    return targets;
-}
-
-void useKernelTarget(std::int64_t id) { hwy::SetSupportedTargetsForTest(id); }
-
 }  // namespace brimvale::fast
 #endif

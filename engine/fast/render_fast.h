@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/fast/frame_plan.h"
 #include "engine/frame_geometry.h"
@@ -25,17 +24,5 @@ void renderPlanned(const PixelBuffer& input, const PixelBuffer& output, const Fr
 
 // The instruction set the kernels run on, for reports.
 const char* kernelTarget();
-
-// The kernel builds of this binary that the processor can run, best first.
-// Tests run each in turn.
-struct KernelTarget {
-    std::int64_t id;
-    const char* name;
-};
-std::vector<KernelTarget> kernelTargets();
-
-// Runs the kernels on `id` only (one of kernelTargets()), or on the best
-// available again with 0. Not for use while a render runs.
-void useKernelTarget(std::int64_t id);
 
 }  // namespace brimvale::fast

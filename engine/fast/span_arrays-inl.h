@@ -12,6 +12,7 @@
 #include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
 #include "engine/step_inline.h"
+#include "engine/types.h"
 
 BRIMVALE_KERNELS_BEGIN
 

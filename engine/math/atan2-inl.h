@@ -50,7 +50,7 @@ HWY_INLINE hn::Vec<SpanD> Atan2Kernel(hn::Vec<SpanD> y, hn::Vec<SpanD> x) {
 }
 
 // out[i] = atan2(y[i], x[i]).
-HWY_INLINE void Atan2Span(const float* y, const float* x, float* out, std::size_t n) {
+HWY_INLINE void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
     const SpanD d;
     const SpanF df;
     const std::size_t lanes = hn::Lanes(d);

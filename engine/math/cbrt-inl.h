@@ -62,7 +62,7 @@ HWY_INLINE hn::Mask<SpanD> CbrtLanes(hn::Vec<SpanD> x, hn::Vec<SpanF>* out) {
     return hn::And(covered, ok);
 }
 
-HWY_INLINE void CbrtSpan(const float* x, float* out, std::size_t n) {
+HWY_INLINE void cbrtSpan(const float* x, float* out, std::size_t n) {
     MapSpan(x, out, n, 1.0f, [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR { return CbrtLanes(v, r); },
             [](float v) { return math::cbrt(v); });
 }

@@ -39,7 +39,7 @@ HWY_INLINE hn::Vec<SpanD> ExpEstimate(hn::Vec<SpanD> t) {
     return hn::Mul(hn::Add(table, hn::Mul(table, p)), Pow2Of(hn::ShiftRight<4>(k)));
 }
 
-HWY_INLINE void ExpSpan(const float* x, float* out, std::size_t n) {
+HWY_INLINE void expSpan(const float* x, float* out, std::size_t n) {
     MapSpan(
         x, out, n, 0.0f,
         [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {

@@ -44,7 +44,7 @@ HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
 }
 
 // out[i] = pow(x[i], y).
-HWY_INLINE void PowSpan(const float* x, float y, float* out, std::size_t n) {
+HWY_INLINE void powSpan(const float* x, float y, float* out, std::size_t n) {
     const float ay = y < 0.0f ? -y : y;
     if (y == 0.0f || !(ay <= kernel::kPowEstimateMaxExponent)) {
         for (std::size_t i = 0; i < n; ++i) out[i] = math::pow(x[i], y);

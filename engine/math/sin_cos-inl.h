@@ -73,7 +73,7 @@ HWY_INLINE hn::Mask<SpanD> SinCosRound(hn::Vec<SpanD> v, hn::Vec<SpanF>* out) {
     return RoundIfSafeBits<UlpsOfRelative(kernel::kSinCosError), false>(v, out);
 }
 
-HWY_INLINE void SinSpan(const float* x, float* out, std::size_t n) {
+HWY_INLINE void sinSpan(const float* x, float* out, std::size_t n) {
     MapSpan(
         x, out, n, 1.0f,
         [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
@@ -84,7 +84,7 @@ HWY_INLINE void SinSpan(const float* x, float* out, std::size_t n) {
         [](float v) { return math::sin(v); });
 }
 
-HWY_INLINE void CosSpan(const float* x, float* out, std::size_t n) {
+HWY_INLINE void cosSpan(const float* x, float* out, std::size_t n) {
     MapSpan(
         x, out, n, 1.0f,
         [](hn::Vec<SpanD> v, hn::Vec<SpanF>* r) HWY_ATTR {
@@ -118,7 +118,7 @@ HWY_INLINE void SinCosVector(hn::Vec<SpanF> xf, float* s, float* c) {
     }
 }
 
-HWY_INLINE void SinCosSpan(const float* x, float* s, float* c, std::size_t n) {
+HWY_INLINE void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     const SpanD d;
     const SpanF df;
     const std::size_t lanes = hn::Lanes(d);

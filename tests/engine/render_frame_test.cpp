@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/composite.h"
-#include "engine/models.h"
+#include "engine/models/models.h"
 #include "engine/ramp.h"
 #include "engine/render_frame.h"
 #include "test_support.h"
@@ -142,7 +142,7 @@ TYPED_TEST(RenderFrameTest, SinglePixelIsSampledAtItsCentre) {
     renderFrame<Pixel>(in.view(), out.view(), s);
     const float t = rampPosition(0.5f, 0.5f, s);
     EXPECT_EQ(t, 0.5f);
-    const Pixel expected = compositePixel(in.get(0, 0), shadeMineral(t, 0.5f, 0.5f, s), s.blendMode, s.opacity);
+    const Pixel expected = compositePixel(in.get(0, 0), shadePixel(t, 0.5f, 0.5f, s), s.blendMode, s.opacity);
     EXPECT_TRUE(samePixel(out.get(0, 0), expected));
 }
 

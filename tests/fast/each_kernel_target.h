@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/fast/render_fast.h"
+#include "engine/testing/kernel_targets.h"
 
 namespace brimvale::fast {
 

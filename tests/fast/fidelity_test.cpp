@@ -15,6 +15,7 @@
 #include "tests/scenarios/scenarios.h"
 #include "each_kernel_target.h"
 #include "engine/render_frame.h"
+#include "engine/testing/kernel_targets.h"
 
 namespace brimvale {
 namespace {

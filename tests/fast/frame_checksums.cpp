@@ -18,6 +18,7 @@
 
 #include "engine/fast/render_fast.h"
 #include "engine/render_frame.h"
+#include "engine/testing/kernel_targets.h"
 #include "test_support.h"
 
 namespace brimvale {

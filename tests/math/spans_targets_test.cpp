@@ -44,25 +44,25 @@ void TestEveryFunctionMatchesScalar() {
     std::vector<float> want(n), got(n), want2(n), got2(n);
 
     for (std::size_t i = 0; i < n; ++i) sinCos(x[i], &want[i], &want2[i]);
-    SinCosSpan(x.data(), got.data(), got2.data(), n);
+    sinCosSpan(x.data(), got.data(), got2.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "sinCos: sin";
     EXPECT_EQ(Different(want2, got2), 0u) << "sinCos: cos";
-    SinSpan(x.data(), got.data(), n);
+    sinSpan(x.data(), got.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "sin";
-    CosSpan(x.data(), got.data(), n);
+    cosSpan(x.data(), got.data(), n);
     EXPECT_EQ(Different(want2, got2), 0u) << "cos";
 
     for (std::size_t i = 0; i < n; ++i) want[i] = exp(x[i]);
-    ExpSpan(x.data(), got.data(), n);
+    expSpan(x.data(), got.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "exp";
 
     for (std::size_t i = 0; i < n; ++i) want[i] = cbrt(x[i]);
-    CbrtSpan(x.data(), got.data(), n);
+    cbrtSpan(x.data(), got.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "cbrt";
 
     for (float y : {2.4f, 0.41666666f, 1.9f}) {
         for (std::size_t i = 0; i < n; ++i) want[i] = pow(small[i], y);
-        PowSpan(small.data(), y, got.data(), n);
+        powSpan(small.data(), y, got.data(), n);
         EXPECT_EQ(Different(want, got), 0u) << "pow, y = " << y;
     }
     // At the estimate's largest exponents, powers that cross both ends of the float range.
@@ -70,7 +70,7 @@ void TestEveryFunctionMatchesScalar() {
     for (std::size_t i = 0; i < n; ++i) large[i] = 1.5e9f + 3.6e9f * small[i];
     for (float y : {4.0f, -4.0f}) {
         for (std::size_t i = 0; i < n; ++i) want[i] = pow(large[i], y);
-        PowSpan(large.data(), y, got.data(), n);
+        powSpan(large.data(), y, got.data(), n);
         EXPECT_EQ(Different(want, got), 0u) << "pow near the float range, y = " << y;
     }
 
@@ -80,7 +80,7 @@ void TestEveryFunctionMatchesScalar() {
         ys[i] = small[i] - 0.6f;
         xs[i] = x[i] * 0.01f;
     }
-    Atan2Span(ys.data(), xs.data(), got.data(), n);
+    atan2Span(ys.data(), xs.data(), got.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "atan2";
 }
 
@@ -96,13 +96,13 @@ void TestNaNArguments() {
         second[i] = p.second;
         want[i] = p.want;
     }
-    Atan2Span(first.data(), second.data(), got.data(), n);
+    atan2Span(first.data(), second.data(), got.data(), n);
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), want[i]) << "atan2, " << i;
     // The power's exponent is one value per span.
     for (const nan_arguments::Pair& p : pairs) {
         std::vector<float> x(n, p.first);
         for (std::size_t i = 0; i < n; i += 3) x[i] = 0.75f;  // numbers between: their own results
-        PowSpan(x.data(), p.second, got.data(), n);
+        powSpan(x.data(), p.second, got.data(), n);
         for (std::size_t i = 0; i < n; ++i)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(pow(x[i], p.second)))
                 << "pow, " << i;
@@ -113,7 +113,7 @@ void TestNaNArguments() {
     const auto quieted = [&](std::size_t i) { return nan_arguments::quietedBits(std::bit_cast<std::uint32_t>(x[i])); };
     using OneArgSpan = void (*)(const float*, float*, std::size_t);
     const std::pair<const char*, OneArgSpan> oneArg[] = {
-        {"sin", SinSpan}, {"cos", CosSpan}, {"exp", ExpSpan}, {"cbrt", CbrtSpan}};
+        {"sin", sinSpan}, {"cos", cosSpan}, {"exp", expSpan}, {"cbrt", cbrtSpan}};
     for (const auto& [name, span] : oneArg) {
         span(x.data(), got.data(), n);
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), quieted(i)) << name << ", " << i;

@@ -24,35 +24,26 @@ const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 }  // namespace brimvale::math::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
-BRIMVALE_KERNELS_BEGIN
-
-void NoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) { noiseSpan(x, y, z, out, n); }
-void ScatterSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out, std::size_t n) {
-    scatterSpan(x, y, w, seed, out, n);
-}
-
-BRIMVALE_KERNELS_END
-
 #if HWY_ONCE
 namespace brimvale::math {
 
-HWY_EXPORT(SinSpan);
-HWY_EXPORT(CosSpan);
-HWY_EXPORT(SinCosSpan);
-HWY_EXPORT(ExpSpan);
-HWY_EXPORT(PowSpan);
-HWY_EXPORT(CbrtSpan);
-HWY_EXPORT(Atan2Span);
+HWY_EXPORT(sinSpan);
+HWY_EXPORT(cosSpan);
+HWY_EXPORT(sinCosSpan);
+HWY_EXPORT(expSpan);
+HWY_EXPORT(powSpan);
+HWY_EXPORT(cbrtSpan);
+HWY_EXPORT(atan2Span);
 HWY_EXPORT(TargetName);
 
-void sinSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(SinSpan)(x, out, n); }
-void cosSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(CosSpan)(x, out, n); }
-void sinCosSpan(const float* x, float* s, float* c, std::size_t n) { HWY_DYNAMIC_DISPATCH(SinCosSpan)(x, s, c, n); }
-void expSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(ExpSpan)(x, out, n); }
-void powSpan(const float* x, float y, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(PowSpan)(x, y, out, n); }
-void cbrtSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(CbrtSpan)(x, out, n); }
+void sinSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(sinSpan)(x, out, n); }
+void cosSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(cosSpan)(x, out, n); }
+void sinCosSpan(const float* x, float* s, float* c, std::size_t n) { HWY_DYNAMIC_DISPATCH(sinCosSpan)(x, s, c, n); }
+void expSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(expSpan)(x, out, n); }
+void powSpan(const float* x, float y, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(powSpan)(x, y, out, n); }
+void cbrtSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(cbrtSpan)(x, out, n); }
 void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(Atan2Span)(y, x, out, n);
+    HWY_DYNAMIC_DISPATCH(atan2Span)(y, x, out, n);
 }
 const char* spanTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
@@ -60,15 +51,16 @@ const char* spanTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
 namespace brimvale::fast {
 
-HWY_EXPORT(NoiseSpan);
-HWY_EXPORT(ScatterSpan);
+// The kernels' own noise functions, as the frame loop calls them.
+HWY_EXPORT(valueNoiseSpan);
+HWY_EXPORT(scatterNoiseSpan);
 
 void valueNoiseSpan(const float* x, const float* y, float z, float* out, std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(NoiseSpan)(x, y, z, out, n);
+    HWY_DYNAMIC_DISPATCH(valueNoiseSpan)(x, y, z, out, n);
 }
 void scatterNoiseSpan(const float* x, const float* y, const ScatterWeights& w, float seed, float* out,
                       std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(ScatterSpan)(x, y, w, seed, out, n);
+    HWY_DYNAMIC_DISPATCH(scatterNoiseSpan)(x, y, w, seed, out, n);
 }
 
 }  // namespace brimvale::fast

@@ -2,12 +2,13 @@
 // they all read.
 #pragma once
 
-#include "step_inline.h"
+#include "engine/step_inline.h"
 
-#include "clamp.h"
-#include "color.h"
-#include "ramp.h"
-#include "render_settings.h"
+#include "engine/clamp.h"
+#include "engine/color.h"
+#include "engine/ramp.h"
+#include "engine/render_settings.h"
+#include "engine/types.h"
 
 namespace brimvale {
 
@@ -34,6 +35,11 @@ struct ModelInputs {
 };
 
 ModelInputs makeModelInputs(const RenderSettings& settings);
+
+// A model's plan: everything it derives from the settings alone. Each model
+// defines the one for its own plan.
+template <class Plan>
+Plan makePlan(const RenderSettings& settings);
 
 // The Oklab mix of the endpoints: (A - B) * m + B per channel.
 BRIMVALE_STEP OklabColor mixEndpoints(const ModelInputs& in, float m) {

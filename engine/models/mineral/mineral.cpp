@@ -1,11 +1,13 @@
-#include "mineral.h"
+#include "engine/models/mineral/mineral.h"
 
-#include "models.h"
-#include "scalar_math.h"
+#include "engine/color.h"
+#include "engine/math/pow.h"
+#include "engine/math/sin_cos.h"
 
 namespace brimvale {
 
-MineralPlan makeMineralPlan(const RenderSettings& settings) {
+template <>
+MineralPlan makePlan<MineralPlan>(const RenderSettings& settings) {
     MineralPlan plan{};
     plan.in = makeModelInputs(settings);
     const float c = settings.curve;
@@ -14,7 +16,7 @@ MineralPlan makeMineralPlan(const RenderSettings& settings) {
     plan.terracePower = 1.0f - 0.5f * c;
     plan.D = 18.75f - 17.5f * settings.scatterScale;
     plan.halfD = 0.5f * plan.D;
-    if (plan.in.scatterOn) plan.sigma = sineOf(settings.scatterEvolution);
+    if (plan.in.scatterOn) plan.sigma = math::sin(settings.scatterEvolution);
     plan.seed = settings.scatterSeed;
     return plan;
 }
@@ -22,16 +24,14 @@ MineralPlan makeMineralPlan(const RenderSettings& settings) {
 namespace {
 
 float terrace(const MineralPlan& plan, float p) {
-    return terraceWeight(p, powerOf(terraceBase(p), plan.terracePower));
+    return terraceWeight(p, math::pow(terraceBase(p), plan.terracePower));
 }
 
 }  // namespace
 
-RgbColor shadeMineral(float t, float x, float y, const RenderSettings& settings) {
-    const MineralPlan plan = makeMineralPlan(settings);
-
+RgbColor shade(const MineralPlan& plan, float t, float x, float y) {
     const float u = remapMidpoint(t, plan.in.midpoint);
-    const float v = mineralShape(plan, terrace(plan, u), powerOf(u, plan.power));
+    const float v = mineralShape(plan, terrace(plan, u), math::pow(u, plan.power));
     const float wt = terrace(plan, t);
 
     float s = 0.0f;

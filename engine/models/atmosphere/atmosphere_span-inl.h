@@ -1,27 +1,33 @@
 // The Atmosphere model over a span: the noise and the conversion to sRGB on
-// whole spans around the model's own steps (engine/atmosphere.h).
-#if defined(BRIMVALE_FAST_ATMOSPHERE_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef BRIMVALE_FAST_ATMOSPHERE_SPAN_INL_H_
-#undef BRIMVALE_FAST_ATMOSPHERE_SPAN_INL_H_
+// whole spans around the model's own steps (atmosphere.h).
+#if defined(BRIMVALE_MODELS_ATMOSPHERE_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_MODELS_ATMOSPHERE_SPAN_INL_H_
+#undef BRIMVALE_MODELS_ATMOSPHERE_SPAN_INL_H_
 #else
-#define BRIMVALE_FAST_ATMOSPHERE_SPAN_INL_H_
+#define BRIMVALE_MODELS_ATMOSPHERE_SPAN_INL_H_
 #endif
 
 #include <cstddef>
 
-#include "engine/atmosphere.h"
 #include "engine/fast/kernel_namespace.h"
+#include "engine/fast/color_span-inl.h"
+#include "engine/fast/frame_plan.h"
+#include "engine/fast/math-inl.h"
+#include "engine/fast/noise_span-inl.h"
+#include "engine/fast/span_arrays-inl.h"
+#include "engine/models/atmosphere/atmosphere.h"
+#include "engine/noise.h"
 
 BRIMVALE_KERNELS_BEGIN
 
-inline void atmosphereSpan(const AtmospherePlan& plan, const float* t, const float* x, float y, SpanRgb& out,
+inline void shadeSpan(const AtmospherePlan& plan, const float* t, const float* x, float y, SpanRgb& out,
                            std::size_t n) {
     float scatter[kSpan];
     if (plan.in.scatterOn) {
         float nx[kSpan], ny[kSpan], noise[kSpan];
         for (std::size_t i = 0; i < n; ++i) nx[i] = atmosphereNoiseAt(plan, x[i]);
         fill(ny, atmosphereNoiseAt(plan, y), n);
-        scatterSpan(nx, ny, plan.weights, plan.seed, noise, n);
+        scatterNoiseSpan(nx, ny, plan.weights, plan.seed, noise, n);
         for (std::size_t i = 0; i < n; ++i) scatter[i] = atmosphereScatter(noise[i]);
     } else {
         fill(scatter, 0.0f, n);

@@ -1,10 +1,11 @@
-#include "atmosphere.h"
+#include "engine/models/atmosphere/atmosphere.h"
 
-#include "models.h"
+#include "engine/color.h"
 
 namespace brimvale {
 
-AtmospherePlan makeAtmospherePlan(const RenderSettings& settings) {
+template <>
+AtmospherePlan makePlan<AtmospherePlan>(const RenderSettings& settings) {
     AtmospherePlan plan{};
     plan.in = makeModelInputs(settings);
     plan.curveOn = settings.curve >= 0.01f;
@@ -14,8 +15,7 @@ AtmospherePlan makeAtmospherePlan(const RenderSettings& settings) {
     return plan;
 }
 
-RgbColor shadeAtmosphere(float t, float x, float y, const RenderSettings& settings) {
-    const AtmospherePlan plan = makeAtmospherePlan(settings);
+RgbColor shade(const AtmospherePlan& plan, float t, float x, float y) {
     float s = 0.0f;
     if (plan.in.scatterOn) {
         s = atmosphereScatter(

@@ -3,17 +3,21 @@
 //
 // The plan holds what depends on the settings alone; the inline steps are
 // shared by the per-pixel model (mineral.cpp) and its span kernel
-// (fast/mineral_span-inl.h). Between the steps come the powers of the
+// (mineral_span-inl.h). Between the steps come the powers of the
 // shaping and the terraces, and the noise.
 #pragma once
 
-#include "step_inline.h"
+#include "engine/step_inline.h"
 
 #include <cmath>
 
-#include "model_common.h"
-#include "noise.h"
-#include "smootherstep.h"
+#include "engine/clamp.h"
+#include "engine/models/model_common.h"
+#include "engine/models/model_list.h"
+#include "engine/noise.h"
+#include "engine/render_settings.h"
+#include "engine/smootherstep.h"
+#include "engine/types.h"
 
 namespace brimvale {
 
@@ -26,6 +30,7 @@ inline constexpr float kMineralSecondOctaveWeight = 0.4f * 0.075f;
 static_assert(kMineralSecondOctaveWeight == 0.030000001f);
 
 struct MineralPlan {
+    static constexpr GradientModel kModel = GradientModel::Mineral;
     ModelInputs in;
     float lift;          // terrace lift 0.1c + 0.15
     float power;         // exponent of the shaping: 0.8c + 1
@@ -36,7 +41,11 @@ struct MineralPlan {
     float seed;
 };
 
-MineralPlan makeMineralPlan(const RenderSettings& settings);
+template <>
+MineralPlan makePlan<MineralPlan>(const RenderSettings& settings);
+
+// The sRGB-encoded colour at ramp position t of the normalised point (x, y).
+RgbColor shade(const MineralPlan& plan, float t, float x, float y);
 
 // The terrace weight rises from 0 at a quarter of the ramp to 1 at 0.8:
 // base^terracePower, with this base (1.8181818 is 1/0.55) ...

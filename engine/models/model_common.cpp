@@ -1,4 +1,4 @@
-#include "model_common.h"
+#include "engine/models/model_common.h"
 
 namespace brimvale {
 

@@ -1,16 +1,25 @@
 // The Mineral model over a span: the powers and the warped noise on whole
-// spans around the model's own steps (engine/mineral.h).
-#if defined(BRIMVALE_FAST_MINERAL_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef BRIMVALE_FAST_MINERAL_SPAN_INL_H_
-#undef BRIMVALE_FAST_MINERAL_SPAN_INL_H_
+// spans around the model's own steps (mineral.h).
+#if defined(BRIMVALE_MODELS_MINERAL_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_MODELS_MINERAL_SPAN_INL_H_
+#undef BRIMVALE_MODELS_MINERAL_SPAN_INL_H_
 #else
-#define BRIMVALE_FAST_MINERAL_SPAN_INL_H_
+#define BRIMVALE_MODELS_MINERAL_SPAN_INL_H_
 #endif
 
 #include <cstddef>
 
 #include "engine/fast/kernel_namespace.h"
-#include "engine/mineral.h"
+#include "engine/fast/cell_table.h"
+#include "engine/fast/cells-inl.h"
+#include "engine/fast/color_span-inl.h"
+#include "engine/fast/frame_plan.h"
+#include "engine/fast/math-inl.h"
+#include "engine/fast/noise_span-inl.h"
+#include "engine/fast/span_arrays-inl.h"
+#include "engine/models/mineral/mineral.h"
+#include "engine/noise.h"
+#include "engine/ramp.h"
 
 BRIMVALE_KERNELS_BEGIN
 
@@ -27,10 +36,10 @@ inline void mineralScatterSpan(const MineralPlan& plan, const float* x, float y,
     const float wyRow = mineralWarpY(plan, y);
     for (std::size_t i = 0; i < n; ++i) wx[i] = mineralWarpX(plan, x[i]);
     fill(wy, wyRow, n);
-    noiseSpan(wx, wy, plan.seed + kMineralWarpSeedX, r, n);
+    valueNoiseSpan(wx, wy, plan.seed + kMineralWarpSeedX, r, n);
     for (std::size_t i = 0; i < n; ++i) wx[i] = mineralWarpX2(wx[i]);
     fill(wy, mineralWarpY2(wyRow), n);
-    noiseSpan(wx, wy, plan.seed + kMineralWarpSeedY, r2, n);
+    valueNoiseSpan(wx, wy, plan.seed + kMineralWarpSeedY, r2, n);
 
     // The warped points reuse the scratch arrays.
     float* X = wx;
@@ -59,7 +68,7 @@ inline void mineralScatterSpan(const MineralPlan& plan, const float* x, float y,
     }
 }
 
-inline void mineralSpan(const MineralPlan& plan, const float* t, const float* x, float y, SpanRgb& out,
+inline void shadeSpan(const MineralPlan& plan, const float* t, const float* x, float y, SpanRgb& out,
                         std::size_t n) {
     // The functions of the ramp position alone.
     float u[kSpan], scratch[kSpan], wu[kSpan], wt[kSpan], power[kSpan];

@@ -3,16 +3,20 @@
 //
 // The plan holds what depends on the settings alone; the inline steps are
 // shared by the per-pixel model (organic.cpp) and its span kernel
-// (fast/organic_span-inl.h). Between the steps come the transcendental
+// (organic_span-inl.h). Between the steps come the transcendental
 // functions, which each path evaluates in its own way: the power and the
 // three exponentials of the position, the noise, and the sine and cosine of
 // the hue.
 #pragma once
 
-#include "step_inline.h"
+#include "engine/step_inline.h"
 
-#include "model_common.h"
-#include "noise.h"
+#include "engine/clamp.h"
+#include "engine/models/model_common.h"
+#include "engine/models/model_list.h"
+#include "engine/noise.h"
+#include "engine/render_settings.h"
+#include "engine/types.h"
 
 namespace brimvale {
 
@@ -27,6 +31,7 @@ inline constexpr float kOrganicEdgeSlope = 1.0f / 0.15f;
 static_assert(kOrganicEdgeSlope == 6.6666665f);
 
 struct OrganicPlan {
+    static constexpr GradientModel kModel = GradientModel::Organic;
     ModelInputs in;
     float power;       // exponent of the shaping: 1.5c + 1
     float dipDepth;    // 0.15c
@@ -43,7 +48,11 @@ struct OrganicPlan {
     float seedP, seedQ;
 };
 
-OrganicPlan makeOrganicPlan(const RenderSettings& settings);
+template <>
+OrganicPlan makePlan<OrganicPlan>(const RenderSettings& settings);
+
+// The sRGB-encoded colour at ramp position t of the normalised point (x, y).
+RgbColor shade(const OrganicPlan& plan, float t, float x, float y);
 
 // The exponent of one bell, (p - 0.5)^2 / (w * -2 * w); its exponential is the
 // Gaussian of height 1 at 0.5.

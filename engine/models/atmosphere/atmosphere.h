@@ -3,19 +3,24 @@
 //
 // The plan holds what depends on the settings alone; the inline steps are
 // shared by the per-pixel model (atmosphere.cpp) and its span kernel
-// (fast/atmosphere_span-inl.h), which only add the noise and the conversion
+// (atmosphere_span-inl.h), which only add the noise and the conversion
 // back to sRGB around them.
 #pragma once
 
-#include "step_inline.h"
+#include "engine/step_inline.h"
 
-#include "model_common.h"
-#include "noise.h"
-#include "smootherstep.h"
+#include "engine/clamp.h"
+#include "engine/models/model_common.h"
+#include "engine/models/model_list.h"
+#include "engine/noise.h"
+#include "engine/render_settings.h"
+#include "engine/smootherstep.h"
+#include "engine/types.h"
 
 namespace brimvale {
 
 struct AtmospherePlan {
+    static constexpr GradientModel kModel = GradientModel::Atmosphere;
     ModelInputs in;
     bool curveOn;            // the easing applies from Curve 0.01 on
     float frequency;         // k: noise cells per unit of the frame
@@ -23,7 +28,11 @@ struct AtmospherePlan {
     float seed;
 };
 
-AtmospherePlan makeAtmospherePlan(const RenderSettings& settings);
+template <>
+AtmospherePlan makePlan<AtmospherePlan>(const RenderSettings& settings);
+
+// The sRGB-encoded colour at ramp position t of the normalised point (x, y).
+RgbColor shade(const AtmospherePlan& plan, float t, float x, float y);
 
 // Noise coordinate of a normalised coordinate.
 BRIMVALE_STEP float atmosphereNoiseAt(const AtmospherePlan& plan, float xy) { return plan.frequency * xy; }

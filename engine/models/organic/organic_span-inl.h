@@ -1,20 +1,27 @@
 // The Organic model over a span: the powers, exponentials, noise, sines and
-// cosines on whole spans around the model's own steps (engine/organic.h).
-#if defined(BRIMVALE_FAST_ORGANIC_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef BRIMVALE_FAST_ORGANIC_SPAN_INL_H_
-#undef BRIMVALE_FAST_ORGANIC_SPAN_INL_H_
+// cosines on whole spans around the model's own steps (organic.h).
+#if defined(BRIMVALE_MODELS_ORGANIC_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef BRIMVALE_MODELS_ORGANIC_SPAN_INL_H_
+#undef BRIMVALE_MODELS_ORGANIC_SPAN_INL_H_
 #else
-#define BRIMVALE_FAST_ORGANIC_SPAN_INL_H_
+#define BRIMVALE_MODELS_ORGANIC_SPAN_INL_H_
 #endif
 
 #include <cstddef>
 
 #include "engine/fast/kernel_namespace.h"
-#include "engine/organic.h"
+#include "engine/fast/color_span-inl.h"
+#include "engine/fast/frame_plan.h"
+#include "engine/fast/math-inl.h"
+#include "engine/fast/noise_span-inl.h"
+#include "engine/fast/span_arrays-inl.h"
+#include "engine/models/organic/organic.h"
+#include "engine/ramp.h"
+#include "engine/types.h"
 
 BRIMVALE_KERNELS_BEGIN
 
-inline void organicSpan(const OrganicPlan& plan, const float* t, const float* x, float y, SpanRgb& out,
+inline void shadeSpan(const OrganicPlan& plan, const float* t, const float* x, float y, SpanRgb& out,
                         std::size_t n) {
     // The functions of the ramp position alone.
     float u[kSpan], arg[kSpan], power[kSpan], dip[kSpan], bellU[kSpan], bellT[kSpan];
@@ -34,10 +41,10 @@ inline void organicSpan(const OrganicPlan& plan, const float* t, const float* x,
         float nx[kSpan], ny[kSpan], p[kSpan], q[kSpan];
         for (std::size_t i = 0; i < n; ++i) nx[i] = organicLayerPX(plan, x[i]);
         fill(ny, organicLayerPY(plan, y), n);
-        scatterSpan(nx, ny, plan.weightsP, plan.seedP, p, n);
+        scatterNoiseSpan(nx, ny, plan.weightsP, plan.seedP, p, n);
         for (std::size_t i = 0; i < n; ++i) nx[i] = organicLayerQX(plan, x[i]);
         fill(ny, organicLayerQY(plan, y), n);
-        scatterSpan(nx, ny, plan.weightsQ, plan.seedQ, q, n);
+        scatterNoiseSpan(nx, ny, plan.weightsQ, plan.seedQ, q, n);
         for (std::size_t i = 0; i < n; ++i) scatter[i] = organicScatter(p[i], q[i]);
     } else {
         fill(scatter, 0.0f, n);

@@ -1,9 +1,12 @@
-#include "organic.h"
+#include "engine/models/organic/organic.h"
 
 #include <cmath>
 
-#include "models.h"
-#include "scalar_math.h"
+#include "engine/color.h"
+#include "engine/math/atan2.h"
+#include "engine/math/exp.h"
+#include "engine/math/pow.h"
+#include "engine/math/sin_cos.h"
 
 namespace brimvale {
 
@@ -14,7 +17,8 @@ float shorterHueArc(float a, float b) {
     return d;
 }
 
-OrganicPlan makeOrganicPlan(const RenderSettings& settings) {
+template <>
+OrganicPlan makePlan<OrganicPlan>(const RenderSettings& settings) {
     OrganicPlan plan{};
     plan.in = makeModelInputs(settings);
     const float c = settings.curve;
@@ -27,9 +31,9 @@ OrganicPlan makeOrganicPlan(const RenderSettings& settings) {
 
     const OklabColor& A = plan.in.ends.a;
     const OklabColor& B = plan.in.ends.b;
-    const float hueA = atan2Of(A.b, A.a);
+    const float hueA = math::atan2(A.b, A.a);
     const float chromaA = sqrtf(A.b * A.b + A.a * A.a);
-    plan.hueB = atan2Of(B.b, B.a);
+    plan.hueB = math::atan2(B.b, B.a);
     plan.chromaB = sqrtf(B.b * B.b + B.a * B.a);
     plan.chromaDiff = chromaA - plan.chromaB;
     plan.hueDiff = shorterHueArc(hueA, plan.hueB);
@@ -47,13 +51,11 @@ OrganicPlan makeOrganicPlan(const RenderSettings& settings) {
     return plan;
 }
 
-RgbColor shadeOrganic(float t, float x, float y, const RenderSettings& settings) {
-    const OrganicPlan plan = makeOrganicPlan(settings);
-
+RgbColor shade(const OrganicPlan& plan, float t, float x, float y) {
     // Position shaping: steeper with Curve, a dip at the start, a soft rise mid-ramp.
     const float u = remapMidpoint(t, plan.in.midpoint);
-    const float v = organicShape(plan, u, powerOf(u, plan.power), expOf(dipExponent(plan, u)),
-                                 expOf(bellExponent(plan, u)));
+    const float v = organicShape(plan, u, math::pow(u, plan.power), math::exp(dipExponent(plan, u)),
+                                 math::exp(bellExponent(plan, u)));
 
     float s = 0.0f;
     if (plan.in.scatterOn) {
@@ -62,10 +64,10 @@ RgbColor shadeOrganic(float t, float x, float y, const RenderSettings& settings)
         s = organicScatter(p, q);
     }
 
-    const OrganicLch lch = organicLch(plan, t, v, expOf(bellExponent(plan, t)), s);
+    const OrganicLch lch = organicLch(plan, t, v, math::exp(bellExponent(plan, t)), s);
     float sinHue = 0.0f;
     float cosHue = 0.0f;
-    sinCosOf(lch.h, &sinHue, &cosHue);
+    math::sinCos(lch.h, &sinHue, &cosHue);
     return oklabToSrgbClamped(organicLab(lch, sinHue, cosHue));
 }
 
