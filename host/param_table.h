@@ -10,11 +10,16 @@
 
 #include <string_view>
 
+#include "engine/models/model_list.h"
 #include "engine/render_settings.h"
 #include "host/effect_api.h"
 #include "host/param_fields.h"
+#include "host/popup_names.h"
 
 namespace brimvale {
+
+// The Model popup's names come from the model list.
+inline constexpr auto kModelChoices = joinPopupNames<kModelNames>();
 
 // Host positions; 0 is the input layer, which the host adds itself.
 enum ParamIndex : int {
@@ -73,7 +78,7 @@ inline constexpr PF_ValueDisplayFlags kPercentShown = PF_ValueDisplayFlag_PERCEN
 
 inline constexpr ParamEntry kParamTable[] = {
     {.position = PARAM_MODEL, .name = "Model", .kind = PF_Param_POPUP,
-     .choice = static_cast<A_long>(GradientModel::Atmosphere), .choices = "Atmosphere|Organic|Mineral",
+     .choice = static_cast<A_long>(GradientModel::Atmosphere), .choices = kModelChoices.data(),
      .purpose = "how the colours mix: Atmosphere evenly, Organic round the hue circle with a mid-ramp lift, "
                 "Mineral in terraces, darker towards Color A",
      .store = choiceInto<&RenderSettings::model>},
