@@ -1,8 +1,11 @@
 #include "color.h"
 
+#include "engine/math/srgb_pow.h"
 #include "scalar_math.h"
 
 namespace brimvale {
+
+static_assert(kSrgbEncodePower == math::kSrgbPowExponent);
 
 float srgbToLinear(float c) {
     if (c > 0.04045f) return powerOf(c * 0.94786733f + 0.052132703f, 2.4f);
@@ -10,7 +13,7 @@ float srgbToLinear(float c) {
 }
 
 float linearToSrgb(float c) {
-    if (srgbEncodeTakesPower(c)) return srgbEncode(c, powerOf(c, kSrgbEncodePower));
+    if (srgbEncodeTakesPower(c)) return srgbEncode(c, math::srgbPow(c));
     return srgbEncode(c, 0.0f);
 }
 

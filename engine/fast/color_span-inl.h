@@ -1,4 +1,4 @@
-// oklabToSrgbClamped over a span. Needs powSpan (math_*-inl.h) and SpanLab,
+// oklabToSrgbClamped over a span. Needs srgbPowSpan (math_*-inl.h) and SpanLab,
 // SpanRgb (span_arrays-inl.h).
 #if defined(BRIMVALE_FAST_COLOR_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_COLOR_SPAN_INL_H_
@@ -22,9 +22,9 @@ inline void labToSrgbSpan(SpanLab& lab, SpanRgb& out, std::size_t n) {
         out.g[k] = clamp01(linear.g);
         out.b[k] = clamp01(linear.b);
     }
-    powSpan(out.r, kSrgbEncodePower, lab.L, n);
-    powSpan(out.g, kSrgbEncodePower, lab.a, n);
-    powSpan(out.b, kSrgbEncodePower, lab.b, n);
+    srgbPowSpan(out.r, lab.L, n);
+    srgbPowSpan(out.g, lab.a, n);
+    srgbPowSpan(out.b, lab.b, n);
     for (std::size_t k = 0; k < n; ++k) {
         out.r[k] = clamp01(srgbEncode(out.r[k], lab.L[k]));
         out.g[k] = clamp01(srgbEncode(out.g[k], lab.a[k]));

@@ -15,12 +15,16 @@
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
 #include "engine/math/sin_cos-inl.h"
+#include "engine/math/srgb_pow-inl.h"
 
 BRIMVALE_KERNELS_BEGIN
 
 inline void powSpan(const float* x, float e, float* out, std::size_t n) {
     math::HWY_NAMESPACE::PowSpan(x, e, out, n);
 }
+
+// out[i] = pow(x[i], kSrgbEncodePower), from the tables of the encoding's power.
+inline void srgbPowSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::SrgbPowSpan(x, out, n); }
 
 inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::ExpSpan(x, out, n); }
 

@@ -12,6 +12,7 @@
 #include "engine/math/cbrt.h"
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
+#include "engine/math/srgb_pow.h"
 #include "engine/math/sin_cos.h"
 #include "tests/spans/math_spans.h"
 
@@ -151,6 +152,13 @@ TEST(MathHardCases, CorrectlyRoundedInEveryForm) {
             EXPECT_TRUE(sameBits(c.fn == Fn::Sin ? s : co, c.want));
         }
         for (std::size_t lane = 0; lane < 9; ++lane) EXPECT_TRUE(sameBits(spanAt(c, lane), c.want)) << "lane " << lane;
+        if (c.fn == Fn::Pow && c.b == kSrgbPowExponent) {
+            EXPECT_TRUE(sameBits(srgbPow(c.a), c.want)) << "srgbPow";
+            float in[9], out[9];
+            for (std::size_t i = 0; i < 9; ++i) in[i] = i % 2 == 0 ? c.a : 0.5f;
+            srgbPowSpan(in, out, 9);
+            for (std::size_t i = 0; i < 9; i += 2) EXPECT_TRUE(sameBits(out[i], c.want)) << "srgbPowSpan, lane " << i;
+        }
     }
 }
 

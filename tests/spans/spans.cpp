@@ -15,6 +15,7 @@
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
 #include "engine/math/sin_cos-inl.h"
+#include "engine/math/srgb_pow-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
@@ -41,6 +42,7 @@ HWY_EXPORT(CosSpan);
 HWY_EXPORT(SinCosSpan);
 HWY_EXPORT(ExpSpan);
 HWY_EXPORT(PowSpan);
+HWY_EXPORT(SrgbPowSpan);
 HWY_EXPORT(CbrtSpan);
 HWY_EXPORT(Atan2Span);
 HWY_EXPORT(TargetName);
@@ -50,6 +52,7 @@ void cosSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(C
 void sinCosSpan(const float* x, float* s, float* c, std::size_t n) { HWY_DYNAMIC_DISPATCH(SinCosSpan)(x, s, c, n); }
 void expSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(ExpSpan)(x, out, n); }
 void powSpan(const float* x, float y, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(PowSpan)(x, y, out, n); }
+void srgbPowSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(SrgbPowSpan)(x, out, n); }
 void cbrtSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(CbrtSpan)(x, out, n); }
 void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
     HWY_DYNAMIC_DISPATCH(Atan2Span)(y, x, out, n);
