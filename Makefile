@@ -106,7 +106,7 @@ parallel-frames: build windows
 # The float functions against MPFR: every float input of the one-argument
 # functions, every base of the sRGB powers (and every float of [0, 1] through
 # the encoding's table power), 10^9 random pairs for the powers
-# the models take from Curve and for atan2. Long (about 10 minutes on two
+# the models take from Curve and for atan2. Long (about 12 minutes on two
 # cores, half of it for sine and cosine); uses every core. Not part of make test.
 verify-math: deps
 	@scripts/install-deps.sh verify
