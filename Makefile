@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build windows clean check fuzz bench verify-math parallel-frames \
+.PHONY: all deps demo test build windows clean check fuzz bench verify-math verify-math-mutation parallel-frames \
         test-release test-asan test-fuzz test-tsan farm-demo test-arm64
 
 FUZZ_SECONDS ?= 600
@@ -104,14 +104,24 @@ parallel-frames: build windows
 	tests/wine/run-wine.sh build/release/tests/wine/prefix build/mingw/tests/wine/wine_host.exe parallel-figures
 
 # The float functions against MPFR: every float input of the one-argument
-# functions, every base of the sRGB powers, 10^9 random pairs for the powers
-# the models take from Curve and for atan2. Long (about 10 minutes on two
+# functions, every base of the sRGB powers (and every float of [0, 1] through
+# the encoding's table power), 10^9 random pairs for the powers
+# the models take from Curve and for atan2. Long (about 12 minutes on two
 # cores, half of it for sine and cosine); uses every core. Not part of make test.
 verify-math: deps
 	@scripts/install-deps.sh verify
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target verify_math
 	build/release/tests/math/verify_math
+
+# The check of the encoding's table power with its error bound shrunk 1024
+# times: it must find mismatches (fails if it finds none), showing that the
+# exhaustive check catches a bound that does not hold. About two minutes.
+verify-math-mutation: deps
+	@scripts/install-deps.sh verify
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target verify_math
+	build/release/tests/math/verify_math --mutate
 
 # The engine on 64-bit Arm: cross-built, its suites run under qemu-user, and
 # the checksums of a table of frames compared with this machine's on every

@@ -14,6 +14,7 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
+#include "engine/math/srgb_pow.h"
 #include "tests/spans/math_spans.h"
 
 namespace brimvale::bench {
@@ -123,6 +124,8 @@ const bool registered = [] {
     RegisterBenchmark("pow 1/2.4/ours", unary<float (*)(float)>, Input::Unit, [](float x) { return math::pow(x, kEncode); });
     RegisterBenchmark("pow 1/2.4/span", unarySpan<void (*)(const float*, float*, std::size_t)>, Input::Unit,
                       [](const float* x, float* out, std::size_t n) { math::powSpan(x, kEncode, out, n); });
+    RegisterBenchmark("pow 1/2.4/tables", unary<float (*)(float)>, Input::Unit, math::srgbPow);
+    RegisterBenchmark("pow 1/2.4/tables span", unarySpan<decltype(&math::srgbPowSpan)>, Input::Unit, math::srgbPowSpan);
     RegisterBenchmark("exp -4u/libc", unary<float (*)(float)>, Input::MinusFourUnit, [](float x) { return std::exp(x); });
     RegisterBenchmark("exp -4u/ours", unary<float (*)(float)>, Input::MinusFourUnit, math::exp);
     RegisterBenchmark("exp -4u/span", unarySpan<decltype(&math::expSpan)>, Input::MinusFourUnit, math::expSpan);

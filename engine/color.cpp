@@ -2,8 +2,11 @@
 
 #include "engine/math/cbrt.h"
 #include "engine/math/pow.h"
+#include "engine/math/srgb_pow.h"
 
 namespace brimvale {
+
+static_assert(kSrgbEncodePower == math::kSrgbPowExponent);
 
 float srgbToLinear(float c) {
     if (c > 0.04045f) return math::pow(c * 0.94786733f + 0.052132703f, 2.4f);
@@ -11,7 +14,7 @@ float srgbToLinear(float c) {
 }
 
 float linearToSrgb(float c) {
-    if (srgbEncodeTakesPower(c)) return srgbEncode(c, math::pow(c, kSrgbEncodePower));
+    if (srgbEncodeTakesPower(c)) return srgbEncode(c, math::srgbPow(c));
     return srgbEncode(c, 0.0f);
 }
 

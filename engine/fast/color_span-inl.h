@@ -25,9 +25,9 @@ inline void labToSrgbSpan(SpanLab& lab, SpanRgb& out, std::size_t n) {
         out.g[k] = clamp01(linear.g);
         out.b[k] = clamp01(linear.b);
     }
-    powSpan(out.r, kSrgbEncodePower, lab.L, n);
-    powSpan(out.g, kSrgbEncodePower, lab.a, n);
-    powSpan(out.b, kSrgbEncodePower, lab.b, n);
+    srgbPowSpan(out.r, lab.L, n);
+    srgbPowSpan(out.g, lab.a, n);
+    srgbPowSpan(out.b, lab.b, n);
     for (std::size_t k = 0; k < n; ++k) {
         out.r[k] = clamp01(srgbEncode(out.r[k], lab.L[k]));
         out.g[k] = clamp01(srgbEncode(out.g[k], lab.a[k]));

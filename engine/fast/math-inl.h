@@ -15,6 +15,7 @@
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
 #include "engine/math/sin_cos-inl.h"
+#include "engine/math/srgb_pow-inl.h"
 
 BRIMVALE_KERNELS_BEGIN
 
@@ -25,6 +26,9 @@ BRIMVALE_KERNELS_BEGIN
 inline void powSpan(const float* x, float e, float* out, std::size_t n) { math::HWY_NAMESPACE::powSpan(x, e, out, n); }
 inline void expSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::expSpan(x, out, n); }
 inline void sinSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::sinSpan(x, out, n); }
+
+// out[i] = pow(x[i], kSrgbEncodePower), from the tables of the encoding's power.
+inline void srgbPowSpan(const float* x, float* out, std::size_t n) { math::HWY_NAMESPACE::srgbPowSpan(x, out, n); }
 inline void sinCosSpan(const float* x, float* s, float* c, std::size_t n) {
     math::HWY_NAMESPACE::sinCosSpan(x, s, c, n);
 }

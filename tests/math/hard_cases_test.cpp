@@ -12,6 +12,7 @@
 #include "engine/math/cbrt.h"
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
+#include "engine/math/srgb_pow.h"
 #include "engine/math/sin_cos.h"
 #include "tests/spans/math_spans.h"
 
@@ -79,6 +80,17 @@ constexpr HardCase kCases[] = {
     {Fn::Pow, 0x1.20eb96p-20f, 0.41666666f, 0x1.ab621ep-9f},
     {Fn::Pow, 0x1.7302dap+70f, 0.41666666f, 0x1.4f6502p+29f},
     {Fn::Pow, 0x1.d86242p-123f, 0.41666666f, 0x1.15de4cp-51f},
+    // Bases of [2^-15, 1] whose table estimate of the encoding's power rounds
+    // the wrong way without its error bound (verify_math --mutate).
+    {Fn::Pow, 0x1.df3c0cp-14f, 0.41666666f, 0x1.752432p-6f},
+    {Fn::Pow, 0x1.32ff4p-10f, 0.41666666f, 0x1.ec01bp-5f},
+    {Fn::Pow, 0x1.dccecep-10f, 0.41666666f, 0x1.278964p-4f},
+    {Fn::Pow, 0x1.103d12p-9f, 0.41666666f, 0x1.3856d8p-4f},
+    {Fn::Pow, 0x1.abe82ep-8f, 0.41666666f, 0x1.f75f2ep-4f},
+    {Fn::Pow, 0x1.664decp-7f, 0.41666666f, 0x1.3801c6p-3f},
+    {Fn::Pow, 0x1.499452p-4f, 0.41666666f, 0x1.665808p-2f},
+    {Fn::Pow, 0x1.262e06p-2f, 0.41666666f, 0x1.307c5cp-1f},
+    {Fn::Pow, 0x1.fb4a54p-2f, 0.41666666f, 0x1.7e17bp-1f},
     {Fn::Pow, 0x1.3e0c54p-1f, 0x1.30c84p+0f, 0x1.227674p-1f},
     {Fn::Pow, 0x1.e9e298p-3f, 0x1.486a8ep+0f, 0x1.46dc22p-3f},
     {Fn::Pow, 0x1.0e0fcep-30f, 0x1.174cd6p+0f, 0x1.471f0ap-33f},
@@ -151,6 +163,13 @@ TEST(MathHardCases, CorrectlyRoundedInEveryForm) {
             EXPECT_TRUE(sameBits(c.fn == Fn::Sin ? s : co, c.want));
         }
         for (std::size_t lane = 0; lane < 9; ++lane) EXPECT_TRUE(sameBits(spanAt(c, lane), c.want)) << "lane " << lane;
+        if (c.fn == Fn::Pow && c.b == kSrgbPowExponent) {
+            EXPECT_TRUE(sameBits(srgbPow(c.a), c.want)) << "srgbPow";
+            float in[9], out[9];
+            for (std::size_t i = 0; i < 9; ++i) in[i] = i % 2 == 0 ? c.a : 0.5f;
+            srgbPowSpan(in, out, 9);
+            for (std::size_t i = 0; i < 9; i += 2) EXPECT_TRUE(sameBits(out[i], c.want)) << "srgbPowSpan, lane " << i;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
+#include "engine/math/srgb_pow.h"
 #include "tests/math/nan_arguments.h"
 #include "tests/math/span_samples.h"
 
@@ -26,6 +27,7 @@
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
 #include "engine/math/sin_cos-inl.h"
+#include "engine/math/srgb_pow-inl.h"
 #include "hwy/tests/hwy_gtest.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -64,6 +66,12 @@ void TestEveryFunctionMatchesScalar() {
         for (std::size_t i = 0; i < n; ++i) want[i] = pow(small[i], y);
         powSpan(small.data(), y, got.data(), n);
         EXPECT_EQ(Different(want, got), 0u) << "pow, y = " << y;
+    }
+    // The encoding's power from its tables: every kind of float, and [0, 1.25] (zeros, the tables' ends).
+    for (const auto* in : {&x, &small}) {
+        for (std::size_t i = 0; i < n; ++i) want[i] = pow((*in)[i], kSrgbPowExponent);
+        srgbPowSpan(in->data(), got.data(), n);
+        EXPECT_EQ(Different(want, got), 0u) << "srgbPow";
     }
     // At the estimate's largest exponents, powers that cross both ends of the float range.
     std::vector<float> large(n);
@@ -113,7 +121,7 @@ void TestNaNArguments() {
     const auto quieted = [&](std::size_t i) { return nan_arguments::quietedBits(std::bit_cast<std::uint32_t>(x[i])); };
     using OneArgSpan = void (*)(const float*, float*, std::size_t);
     const std::pair<const char*, OneArgSpan> oneArg[] = {
-        {"sin", sinSpan}, {"cos", cosSpan}, {"exp", expSpan}, {"cbrt", cbrtSpan}};
+        {"sin", sinSpan}, {"cos", cosSpan}, {"exp", expSpan}, {"cbrt", cbrtSpan}, {"srgbPow", srgbPowSpan}};
     for (const auto& [name, span] : oneArg) {
         span(x.data(), got.data(), n);
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), quieted(i)) << name << ", " << i;

@@ -9,6 +9,7 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
+#include "engine/math/srgb_pow.h"
 #include "tests/spans/math_spans.h"
 #include "span_samples.h"
 
@@ -67,6 +68,29 @@ TEST(MathSpans, PowMatchesScalarForEachExponent) {
         powSpan(inPlace.data(), y, inPlace.data(), inPlace.size());
         EXPECT_EQ(countDifferent(want, inPlace), 0u) << "in place, y = " << y;
     }
+}
+
+// The encoding's power from its tables, scalar and span, is the general
+// power: at the tables' ends, their neighbours and the special floats, in
+// every lane position, and in place.
+TEST(MathSpans, SrgbPowIsThePowerAtItsEdges) {
+    const float edges[] = {0.0f, -0.0f, 0x1p-15f, 0x1.fffffep-16f, 0x1.000002p-15f, 1.0f, 0x1.fffffep-1f,
+                           0x1.000002p+0f, 0.0031308f, 0x1p-149f, 0x1.fffffep+127f, -0x1p-15f, -1.0f,
+                           0.5f, 0x1.0fffffp-1f, 0x1.1p-1f, 1.0f / 0.0f, -1.0f / 0.0f, 0.0f / 0.0f};
+    std::vector<float> x;
+    for (int shift = 0; shift < 9; ++shift) {
+        for (float e : edges) x.push_back(e);
+        x.push_back(0.25f);  // moves the edges across the lanes
+    }
+    std::vector<float> want(x.size()), got(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        want[i] = pow(x[i], kSrgbPowExponent);
+        EXPECT_TRUE(sameBits(srgbPow(x[i]), want[i])) << std::hexfloat << x[i];
+    }
+    srgbPowSpan(x.data(), got.data(), x.size());
+    EXPECT_EQ(countDifferent(want, got), 0u);
+    srgbPowSpan(x.data(), x.data(), x.size());
+    EXPECT_EQ(countDifferent(want, x), 0u) << "in place";
 }
 
 TEST(MathSpans, Atan2MatchesScalar) {

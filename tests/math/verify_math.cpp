@@ -6,6 +6,8 @@
 //         from Curve (a third each: Organic u^(1.5c+1), Mineral u^(0.8c+1)
 //         and its terrace w^(1-0.5c)); random pairs of any floats
 //   atan2 10^9 random pairs (half any floats, half Oklab-sized a and b)
+//   srgbpow  the encoding's table-driven power on every float of [0, 1],
+//         with the largest relative error of its table estimate
 //
 // Each result is compared with a fast reference: the C library's double
 // function, whose error is below 2^-50 relative; where that reference lies
@@ -15,7 +17,10 @@
 //
 // Usage: verify_math [--pairs N] [--stride S] [PART...]
 //   PART: sin (with cos and sinCos), exp, cbrt, pow (powbases and powpairs),
-//   atan2; all by default. --pairs N sets the 10^9 of the random pair tests.
+//   atan2, srgbpow; all by default. --pairs N sets the 10^9 of the random pair tests.
+//   --mutate: the check of srgbpow with the estimate's error bound shrunk
+//   1024 times; it must find mismatches (exit status 1 if it finds none),
+//   which shows that the exhaustive check would catch a bound that is wrong.
 //   --stride S checks every S-th block of 65536 inputs only (a partial run).
 #include <mpfr.h>
 #include <omp.h>
@@ -38,6 +43,9 @@
 #include "engine/math/exp.h"
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
+#include "engine/math/rounding.h"
+#include "engine/math/srgb_pow.h"
+#include "engine/math/srgb_pow_table.h"
 #include "tests/spans/math_spans.h"
 
 namespace {
@@ -428,6 +436,58 @@ void checkAtan2(const char* name, std::uint64_t pairs, bool oklab) {
     report(t, p.finish());
 }
 
+// Every float of [0, 1] through srgbPow and its span form, against the
+// correctly rounded power. boundScale < 1 checks instead the same decision
+// made with the estimate's bound shrunk (the mutation check). Returns the
+// mismatches.
+std::uint64_t checkSrgbPow(double boundScale) {
+    Tally t;
+    t.name = boundScale < 1.0 ? "srgbPow, bound shrunk (mutation)" : "srgbPow (every float of [0, 1])";
+    const float y = math::kSrgbPowExponent;
+    constexpr std::uint64_t kCount = 0x3f800001ULL;  // +0 up to 1.0
+    Progress p{"srgbpow", kCount / gStride};
+    double worst = 0.0;  // the estimate's largest relative error
+    std::mutex worstLock;
+#pragma omp parallel
+    {
+        std::vector<float> x(kBlock), v(kBlock);
+        double myWorst = 0.0;
+#pragma omp for schedule(dynamic)
+        for (std::int64_t blk = 0; blk < static_cast<std::int64_t>((kCount + kBlock - 1) / kBlock); blk += gStride) {
+            const std::uint64_t first = static_cast<std::uint64_t>(blk) * kBlock;
+            const std::uint64_t count = std::min<std::uint64_t>(kBlock, kCount - first);
+            for (std::uint64_t i = 0; i < count; ++i) x[i] = fromBits(static_cast<std::uint32_t>(first + i));
+            math::srgbPowSpan(x.data(), v.data(), count);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                float got = math::srgbPow(x[i]);
+                if (!same(got, v[i])) t.spanMismatches++;
+                if (x[i] >= math::kernel::kSrgbPowLowest) {
+                    const double e = math::kernel::srgbPowEstimate(x[i]);
+                    const double r = std::pow(static_cast<double>(x[i]), static_cast<double>(y));
+                    myWorst = std::max(myWorst, std::fabs(e - r) / r);
+                    if (boundScale < 1.0) {
+                        float decided;
+                        got = math::roundIfSafe(e, e * math::kernel::kSrgbPowError * boundScale, &decided)
+                                  ? decided
+                                  : math::pow(x[i], y);
+                    }
+                }
+                const float want = powRef(x[i], y, t);
+                if (!same(got, want)) t.mismatch("srgbPow", x[i], y, got, want);
+            }
+            t.checked += count;
+            p.add(count);
+        }
+        std::lock_guard<std::mutex> g(worstLock);
+        worst = std::max(worst, myWorst);
+    }
+    report(t, p.finish());
+    std::printf("  largest relative error of the table estimate: 2^%.2f (bound 2^%.0f)\n", std::log2(worst),
+                std::log2(math::kernel::kSrgbPowError * boundScale));
+    std::fflush(stdout);
+    return t.mismatches.load();
+}
+
 bool wanted(const std::vector<std::string>& list, const char* name) {
     return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -437,9 +497,12 @@ bool wanted(const std::vector<std::string>& list, const char* name) {
 int main(int argc, char** argv) {
     std::uint64_t pairs = 1000000000ULL;
     std::vector<std::string> only;
+    bool mutate = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) {
             pairs = std::strtoull(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--mutate") == 0) {
+            mutate = true;
         } else if (std::strcmp(argv[i], "--stride") == 0 && i + 1 < argc) {
             gStride = std::max<std::int64_t>(1, std::strtoll(argv[++i], nullptr, 10));
         } else {
@@ -452,6 +515,11 @@ int main(int argc, char** argv) {
                 gStride > 1 ? " (partial: --stride)" : "");
     std::fflush(stdout);
 
+    if (mutate) {
+        const std::uint64_t found = checkSrgbPow(1.0 / 1024.0);
+        std::printf("verify_math: the mutation %s\n", found > 0 ? "was caught" : "was NOT caught");
+        return found > 0 ? 0 : 1;
+    }
     if (wanted(only, "sin")) checkSinCos();
     if (wanted(only, "exp")) {
         checkOneArg("exp", math::exp, math::expSpan, [](double v, long double* err) {
@@ -502,6 +570,7 @@ int main(int argc, char** argv) {
         checkAtan2("atan2(y, x), any floats", pairs / 2, false);
         checkAtan2("atan2(b, a), Oklab-sized", pairs / 2, true);
     }
+    if (wanted(only, "srgbpow")) checkSrgbPow(1.0);
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("verify_math: done in %.0f s\n", total);
     return 0;

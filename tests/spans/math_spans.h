@@ -12,6 +12,7 @@ void cosSpan(const float* x, float* out, std::size_t n);
 void sinCosSpan(const float* x, float* s, float* c, std::size_t n);
 void expSpan(const float* x, float* out, std::size_t n);
 void powSpan(const float* x, float y, float* out, std::size_t n);  // out[i] = pow(x[i], y)
+void srgbPowSpan(const float* x, float* out, std::size_t n);       // out[i] = srgbPow(x[i])
 void cbrtSpan(const float* x, float* out, std::size_t n);
 void atan2Span(const float* y, const float* x, float* out, std::size_t n);
 

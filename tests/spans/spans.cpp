@@ -15,6 +15,7 @@
 #include "engine/math/exp-inl.h"
 #include "engine/math/pow-inl.h"
 #include "engine/math/sin_cos-inl.h"
+#include "engine/math/srgb_pow-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace brimvale::math::HWY_NAMESPACE {
@@ -32,6 +33,7 @@ HWY_EXPORT(cosSpan);
 HWY_EXPORT(sinCosSpan);
 HWY_EXPORT(expSpan);
 HWY_EXPORT(powSpan);
+HWY_EXPORT(srgbPowSpan);
 HWY_EXPORT(cbrtSpan);
 HWY_EXPORT(atan2Span);
 HWY_EXPORT(TargetName);
@@ -41,6 +43,7 @@ void cosSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(c
 void sinCosSpan(const float* x, float* s, float* c, std::size_t n) { HWY_DYNAMIC_DISPATCH(sinCosSpan)(x, s, c, n); }
 void expSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(expSpan)(x, out, n); }
 void powSpan(const float* x, float y, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(powSpan)(x, y, out, n); }
+void srgbPowSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(srgbPowSpan)(x, out, n); }
 void cbrtSpan(const float* x, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(cbrtSpan)(x, out, n); }
 void atan2Span(const float* y, const float* x, float* out, std::size_t n) {
     HWY_DYNAMIC_DISPATCH(atan2Span)(y, x, out, n);
