@@ -180,12 +180,12 @@ first=1001 frames=24 task_size=5
 tasks=$(((frames + task_size - 1) / task_size))
 last=$((first + frames - 1))
 sequence=(--frames "$frames" --first-frame "$first")
-shot=(--size 320x180 --input "$work/plates/plate.####.png"
+shot=(--size 640x360 --input "$work/plates/plate.####.png"
       --set model=organic --set scatter=40 --set "blend mode=overlay"
       --animate "scatter evolution=0..1800" --animate "color mood=-40..40")
 
 # The input plates: another gradient, half transparent, moving.
-"$brimvale" render -o "$work/plates/plate.####.png" "${sequence[@]}" --size 320x180 \
+"$brimvale" render -o "$work/plates/plate.####.png" "${sequence[@]}" --size 640x360 \
   --fill 30,60,90,160 --set model=mineral --set "ramp shape=radial" --set scatter=60 \
   --animate "scatter evolution=0..360" 2>"$work/logs/plates.log" ||
   fail "cannot render the input plates: $(tail -n 1 "$work/logs/plates.log")"
@@ -285,7 +285,8 @@ job=${out%%;*}
 
 # Catch task k's brimvale, stop it, and let it run in steps of a few
 # milliseconds until its first frame is on disk: a frame at this size takes
-# about ten milliseconds, so the task is then stopped early in its range.
+# about fifty milliseconds, so the task is then stopped early in its range,
+# and the frames left take long enough that the cancel reaches it first.
 pid=''
 for ((i = 0; i < 3000; i++)); do
   for p in /proc/[0-9]*; do
