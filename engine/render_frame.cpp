@@ -1,6 +1,7 @@
 #include "render_frame.h"
 
-#include <omp.h>
+#include <algorithm>
+#include <cstdint>
 
 #include "frame_rows.h"
 
@@ -25,18 +26,19 @@ constexpr PixelDepth depthOf<Pixel16>() { return PixelDepth::Bits16; }
 template <>
 constexpr PixelDepth depthOf<PixelFloat>() { return PixelDepth::Float; }
 
-// One OpenMP team over the rows, each worker one contiguous block, as a
-// static schedule deals them out.
+// One OpenMP team over the rows, dealt out in blocks of whole rows of about
+// 16384 pixels as workers come free: when another process takes a core, the
+// worker that shares it does fewer blocks instead of holding the frame up.
 void renderInParallel(const FrameJob& job) {
+    constexpr std::int64_t kBlockPixels = 16384;
     const std::int32_t height = job.output.height;
-#pragma omp parallel
-    {
-        const std::int32_t workers = omp_get_num_threads();
-        const std::int32_t worker = omp_get_thread_num();
-        const std::int32_t share = height / workers;
-        const std::int32_t extra = height % workers;
-        const std::int32_t first = worker * share + (worker < extra ? worker : extra);
-        renderRows(job, first, first + share + (worker < extra ? 1 : 0));
+    const auto rowsPerBlock = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(kBlockPixels / std::max<std::int64_t>(1, job.output.width), 1, height));
+    const std::int32_t blocks = (height - 1) / rowsPerBlock + 1;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int32_t block = 0; block < blocks; ++block) {
+        const std::int32_t first = block * rowsPerBlock;
+        renderRows(job, first, std::min(height, first + rowsPerBlock));
     }
 }
 
