@@ -44,9 +44,7 @@ inline constexpr double kPowEstimateError = 0x1p-39;
 inline double logEstimate(double x) {
     const std::uint64_t bits = bitsOf(x);
     const double e = doubleFromBits((bits >> 52) | 0x4330000000000000ULL) - (0x1p52 + 1023.0);
-    const std::uint64_t j = (bits >> 48) & 15u;
-    const double m = doubleFromBits((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
-    const double r = m * kSpanInvC[j] - 1.0;
+    const auto [j, r] = significandCell(bits);
     const double r2 = r * r;
     const double q = ((kL2 + r * kL3) + r2 * (kL4 + r * kL5)) + (r2 * r2) * (kL6 + r * kL7);
     return (e * kEstimateLn2 + kSpanLogC[j]) + (r + r2 * q);

@@ -33,10 +33,8 @@ HWY_INLINE hn::Vec<SpanD> LogEstimate(hn::Vec<SpanD> x) {
     const auto bits = hn::BitCast(di, x);
     const auto e = hn::Sub(hn::BitCast(d, hn::Or(hn::ShiftRight<52>(bits), hn::Set(di, 0x4330000000000000LL))),
                            hn::Set(d, 0x1p52 + 1023.0));
-    const auto j = hn::And(hn::ShiftRight<48>(bits), hn::Set(di, 15));
-    const auto m = hn::BitCast(
-        d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
-    const auto r = hn::Sub(hn::Mul(m, Lookup16(kSpanInvC, j)), hn::Set(d, 1.0));
+    const auto j = SignificandCellIndex(bits);
+    const auto r = SignificandCellOffset(bits, j);
     const auto term = [&](double a, double b) HWY_ATTR { return hn::Add(hn::Set(d, a), hn::Mul(r, hn::Set(d, b))); };
     const auto r2 = hn::Mul(r, r);
     const auto q = hn::Add(hn::Add(term(kL2, kL3), hn::Mul(r2, term(kL4, kL5))), hn::Mul(hn::Mul(r2, r2), term(kL6, kL7)));

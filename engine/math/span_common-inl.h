@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/math/float_bits.h"
+#include "engine/math/span_tables.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -101,6 +102,20 @@ HWY_INLINE hn::Vec<SpanD> Lookup16(const double* table, hn::Vec<SpanI> idx) {
 #else
     return hn::GatherIndex(d, table, idx);
 #endif
+}
+
+// significandCell (span_tables.h) on whole vectors: the cell j of the
+// significand m, from a double's bits, and r = m / c - 1 in that cell.
+HWY_INLINE hn::Vec<SpanI> SignificandCellIndex(hn::Vec<SpanI> bits) {
+    return hn::And(hn::ShiftRight<48>(bits), hn::Set(SpanI(), 15));
+}
+
+HWY_INLINE hn::Vec<SpanD> SignificandCellOffset(hn::Vec<SpanI> bits, hn::Vec<SpanI> j) {
+    const SpanD d;
+    const SpanI di;
+    const auto m = hn::BitCast(
+        d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
+    return hn::Sub(hn::Mul(m, Lookup16(kernel::kSpanInvC, j)), hn::Set(d, 1.0));
 }
 
 // Runs kernel(x) -> (float vector, mask of decided lanes) over a span; the

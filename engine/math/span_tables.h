@@ -5,6 +5,10 @@
 // exponential, 2^(j/16). Each entry is the double nearest the exact value.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/math/float_bits.h"
+
 namespace brimvale::math::kernel {
 
 // 1 / c.
@@ -64,5 +68,18 @@ inline constexpr double kSpanExp2[16] = {
     0x1.d5818dcfba487p+0,
     0x1.ea4afa2a490dap+0,
 };
+
+// The cell j of a double's significand m and r = m / c - 1 (|r| <= 1/33),
+// from the double's bits.
+struct SignificandCell {
+    std::uint64_t j;
+    double r;
+};
+
+inline SignificandCell significandCell(std::uint64_t bits) {
+    const std::uint64_t j = (bits >> 48) & 15u;
+    const double m = doubleFromBits((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
+    return {j, m * kSpanInvC[j] - 1.0};
+}
 
 }  // namespace brimvale::math::kernel

@@ -28,10 +28,8 @@ HWY_INLINE hn::Vec<SpanD> SrgbPowEstimate(hn::Vec<SpanD> x) {
     const SpanI di;
     const auto bits = hn::BitCast(di, x);
     const auto i = hn::Sub(hn::ShiftRight<52>(bits), hn::Set(di, 1008));
-    const auto j = hn::And(hn::ShiftRight<48>(bits), hn::Set(di, 15));
-    const auto m = hn::BitCast(
-        d, hn::Or(hn::And(bits, hn::Set(di, 0x000fffffffffffffLL)), hn::Set(di, 0x3ff0000000000000LL)));
-    const auto r = hn::Sub(hn::Mul(m, Lookup16(kSpanInvC, j)), hn::Set(d, 1.0));
+    const auto j = SignificandCellIndex(bits);
+    const auto r = SignificandCellOffset(bits, j);
     const auto term = [&](double a, double b) HWY_ATTR { return hn::Add(hn::Set(d, a), hn::Mul(r, hn::Set(d, b))); };
     const auto r2 = hn::Mul(r, r);
     const auto s = hn::Mul(r, hn::Add(hn::Add(term(kSrgbPowA1, kSrgbPowA2), hn::Mul(r2, term(kSrgbPowA3, kSrgbPowA4))),

@@ -53,9 +53,7 @@ inline constexpr double kSrgbPowA6 = -0x1.73f0981e64affp-6;
 inline double srgbPowEstimate(double x) {
     const std::uint64_t bits = bitsOf(x);
     const std::uint64_t i = (bits >> 52) - 1008;  // e + 15
-    const std::uint64_t j = (bits >> 48) & 15u;
-    const double m = doubleFromBits((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
-    const double r = m * kSpanInvC[j] - 1.0;
+    const auto [j, r] = significandCell(bits);
     const double r2 = r * r;
     const double s = r * (((kSrgbPowA1 + r * kSrgbPowA2) + r2 * (kSrgbPowA3 + r * kSrgbPowA4)) +
                           (r2 * r2) * (kSrgbPowA5 + r * kSrgbPowA6));
