@@ -69,7 +69,7 @@ struct ParamEntry {
     A_short precision = 0;
     PF_ValueDisplayFlags displayFlags = PF_ValueDisplayFlag_NONE;
     PF_ParamFlags flags = 0;
-    const char* choices = nullptr;  // a popup's names, separated by '|'
+    std::string_view choices{};  // a popup's names, separated by '|'; the text ends in '\0' (the host reads a C string)
     const char* purpose = "";       // one line on what it does, as a tool tip would say it
     StoreParam store = nullptr;     // its value into RenderSettings
 };
@@ -78,7 +78,7 @@ inline constexpr PF_ValueDisplayFlags kPercentShown = PF_ValueDisplayFlag_PERCEN
 
 inline constexpr ParamEntry kParamTable[] = {
     {.position = PARAM_MODEL, .name = "Model", .kind = PF_Param_POPUP,
-     .choice = static_cast<A_long>(GradientModel::Atmosphere), .choices = kModelChoices.data(),
+     .choice = static_cast<A_long>(GradientModel::Atmosphere), .choices = {kModelChoices.data(), kModelChoices.size() - 1},
      .purpose = "how the colours mix: Atmosphere evenly, Organic round the hue circle with a mid-ramp lift, "
                 "Mineral in terraces, darker towards Color A",
      .store = choiceInto<&RenderSettings::model>},
@@ -162,7 +162,7 @@ constexpr bool tableIsWhole() {
         if (e.position != expected++ || std::string_view(e.name).size() > PF_MAX_EFFECT_PARAM_NAME_LEN ||
             !isDeclaredKind(e.kind))
             return false;
-        if (e.kind == PF_Param_POPUP && (e.choices == nullptr || e.choice < 1 || e.choice > choiceCount(e.choices)))
+        if (e.kind == PF_Param_POPUP && (e.choices.empty() || e.choice < 1 || e.choice > choiceCount(e.choices)))
             return false;
     }
     return expected == PARAM_COUNT;

@@ -32,7 +32,7 @@ PF_ParamIndex define(const PF_InData* in, const ParamEntry& e, PF_ParamDef& def)
             def.u.pd.num_choices = choiceCount(e.choices);
             def.u.pd.value = e.choice;
             def.u.pd.dephault = static_cast<A_short>(e.choice);
-            def.u.pd.u.namesptr = e.choices;
+            def.u.pd.u.namesptr = e.choices.data();
             def.uu.id = e.position;
             return kAppend;
         case PF_Param_FLOAT_SLIDER: {
