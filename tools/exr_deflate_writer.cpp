@@ -19,9 +19,10 @@ namespace brimvale::cli {
 
 namespace {
 
-// libdeflate's level 4: about zlib's default size on rendered frames
-// at a small part of its time.
-constexpr int kLevel = 4;
+// libdeflate's fastest level: on a scattered 4K float frame 2% larger than
+// zlib's default and 20% larger on a smooth one (tens of KB), where levels
+// 4 and 6 cost 20% and 35% more CPU for the whole render.
+constexpr int kLevel = 1;
 // Lines a worker converts and compresses at a time: one zip block, or
 // sixteen zips blocks of one line each.
 constexpr std::int32_t kJobLines = 16;
