@@ -92,12 +92,21 @@ struct Worker {
     bool started = false;
     Deflater deflater;
     std::vector<unsigned char> rows;       // the job's rows in the file's channels, where converted
-    std::vector<unsigned char> predicted;  // one block reordered and differenced
+    std::vector<unsigned char> predicted;  // one block reordered and differenced, where `rows` cannot hold it
+    unsigned char* differenced = nullptr;  // `predicted`, or `rows` once a whole-job block is packed
     std::vector<unsigned char> out;        // the job's compressed blocks, one after the other
     std::vector<std::size_t> sizes;        // each block's bytes in `out`
     std::size_t used = 0;
     std::size_t blockBytes = 0;
     exr_result_t result = EXR_ERR_SUCCESS;
+    exr_const_context_t owner = nullptr;
+
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() {
+        if (started) exr_encoding_destroy(owner, &pipe);
+    }
 };
 
 // The pipeline's compression step: the library packs the block's channels
@@ -108,9 +117,9 @@ exr_result_t deflateBlock(exr_encode_pipeline_t* pipe) {
     const auto n = static_cast<std::size_t>(pipe->packed_bytes);
     if (n > w.blockBytes) return EXR_ERR_OUT_OF_MEMORY;
     const auto* packed = static_cast<const unsigned char*>(pipe->packed_buffer);
-    predict(packed, n, w.predicted.data());
+    predict(packed, n, w.differenced);
     unsigned char* to = w.out.data() + w.used;
-    std::size_t size = libdeflate_zlib_compress(w.deflater.c, w.predicted.data(), n, to, n);
+    std::size_t size = libdeflate_zlib_compress(w.deflater.c, w.differenced, n, to, n);
     if (size == 0 || size >= n) {
         std::memcpy(to, packed, n);
         size = n;
@@ -145,6 +154,7 @@ exr_result_t encodeBlock(exr_context_t ctxt, Worker& w, std::int32_t y, const La
         if (rv == EXR_ERR_SUCCESS) rv = exr_encoding_choose_default_routines(ctxt, 0, &w.pipe);
         if (rv != EXR_ERR_SUCCESS) return rv;
         w.started = true;
+        w.owner = ctxt;
         w.pipe.encoding_user_data = &w;
         w.pipe.compress_fn = &deflateBlock;
         // The blocks are written in order by the caller, not by the pipeline.
@@ -246,12 +256,16 @@ std::string write(WriteTarget& target, const Image& image, const FileOptions& op
     const std::size_t width = static_cast<std::size_t>(image.width);
     const std::size_t fileRow = width * (options.half ? 8 : 16);
     const bool converted = options.encoding == ColorEncoding::Linear || options.half;
-    // A worker holds a block twice (the library's packing and its
-    // differenced copy), a job's converted float rows and compressed blocks,
-    // and libdeflate's state of about 1 MiB: on wide frames fewer workers
-    // keep all of them within about 16 MiB.
+    // A worker holds a job's converted float rows (which take the
+    // differenced bytes of a zip block), its packed block, the differenced
+    // copy where the rows cannot take it, the job's compressed blocks, and
+    // libdeflate's state of about 1 MiB: on wide frames fewer workers keep
+    // all of them within about 16 MiB.
+    const std::size_t block = static_cast<std::size_t>(linesPerBlock) * fileRow;
     const std::size_t rowsBytes = converted ? static_cast<std::size_t>(kJobLines) * width * 16 : 0;
-    const std::size_t perWorker = rowsBytes + static_cast<std::size_t>(kJobLines + 2 * linesPerBlock) * fileRow + (1u << 20);
+    const std::size_t differenced = converted && linesPerBlock == kJobLines ? 0 : block;
+    const std::size_t perWorker =
+        rowsBytes + block + differenced + static_cast<std::size_t>(kJobLines) * fileRow + (1u << 20);
     const std::int32_t jobs = (image.height + kJobLines - 1) / kJobLines;
     const int workers =
         std::clamp(std::min(static_cast<int>((16u << 20) / perWorker), threadCount(options)), 1, std::max(jobs, 1));
@@ -259,9 +273,16 @@ std::string write(WriteTarget& target, const Image& image, const FileOptions& op
     for (int i = 0; i < workers; ++i) {
         auto w = std::make_unique<Worker>();
         if (w->deflater.c == nullptr) return "out of memory";
-        w->blockBytes = static_cast<std::size_t>(linesPerBlock) * fileRow;
+        w->blockBytes = block;
         if (converted) w->rows.resize(static_cast<std::size_t>(kJobLines) * width * 16);
-        w->predicted.resize(w->blockBytes);
+        // A zip block is the whole job: once packed, its converted rows
+        // are free to take the differenced bytes.
+        if (converted && linesPerBlock == kJobLines) {
+            w->differenced = w->rows.data();
+        } else {
+            w->predicted.resize(w->blockBytes);
+            w->differenced = w->predicted.data();
+        }
         w->out.resize(static_cast<std::size_t>(kJobLines) * fileRow);
         pool.push_back(std::move(w));
     }
@@ -278,16 +299,15 @@ std::string write(WriteTarget& target, const Image& image, const FileOptions& op
             Worker& w = *pool[static_cast<std::size_t>(i)];
             rv = w.result;
             std::int32_t y = (first + i) * kJobLines;
-            const unsigned char* block = w.out.data();
+            const unsigned char* bytes = w.out.data();
             for (std::size_t k = 0; k < w.sizes.size() && rv == EXR_ERR_SUCCESS; ++k, y += linesPerBlock) {
-                rv = exr_write_scanline_chunk(ctxt.c, 0, y, block, w.sizes[k]);
-                block += w.sizes[k];
+                rv = exr_write_scanline_chunk(ctxt.c, 0, y, bytes, w.sizes[k]);
+                bytes += w.sizes[k];
             }
         }
         if (rv == EXR_ERR_SUCCESS) target.progress(std::min(image.height, (first + batch) * kJobLines));
     }
-    for (auto& w : pool)
-        if (w->started) exr_encoding_destroy(ctxt.c, &w->pipe);
+    pool.clear();  // the pipelines go before the context they belong to
     if (rv == EXR_ERR_SUCCESS) {
         // The offsets of the blocks are written last.
         rv = exr_finish(&ctxt.c);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,6 +123,24 @@ TEST(ExrDeflateWriter, DecodesToTheLibraryWritersPixelsAndHeader) {
         }
         EXPECT_EQ(got.spec.get_string_attribute("oiio:ColorSpace"),
                   c.encoding == ColorEncoding::Linear ? "Linear" : "sRGB");
+    }
+}
+
+// Blocks are compressed each on its own and written in order, so a frame
+// always gives the same file.
+TEST(ExrDeflateWriter, SameBytesWithAnyThreadCount) {
+    const Image image = rampThenNoise(333, 77);
+    const std::string dir = test::freshDir("exr_deflate_threads");
+    std::string first;
+    for (const int threads : {1, 3}) {
+        FileOptions options;
+        options.threads = threads;
+        const std::string path = dir + "/t" + std::to_string(threads) + ".exr";
+        ASSERT_EQ(write(path, image, options, FileStamp{}), "");
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (first.empty()) first = bytes;
+        EXPECT_TRUE(bytes == first) << threads << " threads";
     }
 }
 
