@@ -2,7 +2,8 @@
 # Installs the Debian packages a group of make targets needs, and only those
 # that are missing. Usage: scripts/install-deps.sh GROUP...
 #   build  compiler, CMake, Ninja, OpenMP, the libraries the project links
-#          (OpenImageIO, libtiff with zlib, OpenEXR, ISA-L's igzip for PNG),
+#          (OpenImageIO, libtiff with zlib, OpenEXR, ISA-L's igzip for PNG,
+#          libdeflate for OpenEXR zip),
 #          oiiotool and a font for the demo's contact sheet
 #   test   GoogleTest (with its sources, built for the Windows tests), the
 #          sanitizer runtimes and clang, Wine, the readers the files are
@@ -17,7 +18,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev zlib1g-dev libtiff-dev libopenexr-dev libisal-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
+  [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev zlib1g-dev libtiff-dev libopenexr-dev libisal-dev libdeflate-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
   [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg slurm-wlm munge"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"

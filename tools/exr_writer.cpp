@@ -10,7 +10,6 @@
 #include <OpenEXR/ImfThreading.h>
 
 #include <Iex.h>
-#include <Imath/half.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "exr_deflate_writer.h"
 #include "file_rows.h"
+#include "half_channels.h"
 
 namespace brimvale::cli {
 
@@ -69,16 +70,6 @@ Imf::FrameBuffer slices(Imf::PixelType type, char* base, std::size_t pixelStride
     const char* names[4] = {"R", "G", "B", "A"};
     for (int c = 0; c < 4; ++c) fb.insert(names[c], Imf::Slice(type, base + offsets[c], pixelStride, rowStride));
     return fb;
-}
-
-// Float channels to half, in place: each half lands at or before the float it comes from.
-void toHalf(unsigned char* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        float f;
-        std::memcpy(&f, data + 4 * i, 4);
-        const std::uint16_t h = Imath::half(f).bits();
-        std::memcpy(data + 2 * i, &h, 2);
-    }
 }
 
 // Lines the compression takes at a time.
@@ -176,6 +167,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
 
 std::string writeExr(WriteTarget& target, const Image& image, const FileOptions& options, const FileStamp& stamp) {
     if (image.depth != Depth::F32) return "OpenEXR files hold float channels only";
+    if (isDeflateCompression(options.compression)) return writeExrDeflate(target, image, options, stamp);
     try {
         write(target, image, options, stamp);
         return {};

@@ -1,4 +1,5 @@
-// OpenEXR files written with the OpenEXR library itself, its worker threads
+// OpenEXR files: zip and zips through exr_deflate_writer, the other
+// compressions with the OpenEXR library's own writer, its worker threads
 // compressing blocks of lines in parallel.
 #pragma once
 
