@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
     const std::string cliPng = std::string(dir) + "/cli.png";
     Pair png;
     Pair exr;
+    Pair exrScattered;
     if (haveDir && !cli.empty()) {
         png = timePair({cli, "render", "-o", cliPng},
                        {"convert", "-size", "1920x1080", "gradient:#ff8c32-#192350", magickOut}, 5);
@@ -244,6 +245,21 @@ int main(int argc, char** argv) {
                        {"oiiotool", "--pattern", "fill:top=1,0.55,0.2,1:bottom=0.1,0.14,0.31,1", "3840x2160", "4", "-d",
                         "float", "--compression", "zip", "-o", std::string(dir) + "/oiio.exr"},
                        5);
+        // A scattered frame, whose zip blocks hold real work for the deflate:
+        // oiiotool reads the same pixels from an uncompressed file (written
+        // once here) and writes them with zip.
+        const std::vector<std::string> scattered = {"--size", "3840x2160", "--set", "scatter=70", "--set",
+                                                    "scatter scale=60"};
+        std::vector<std::string> plain = {cli, "render", "-o", std::string(dir) + "/plain.exr", "--compression", "none"};
+        plain.insert(plain.end(), scattered.begin(), scattered.end());
+        if (timeProcess(plain, 1).seconds >= 0) {
+            std::vector<std::string> ours = {cli, "render", "-o", std::string(dir) + "/cli.exr"};
+            ours.insert(ours.end(), scattered.begin(), scattered.end());
+            exrScattered = timePair(ours,
+                                    {"oiiotool", std::string(dir) + "/plain.exr", "-d", "float", "--compression", "zip",
+                                     "-o", std::string(dir) + "/oiio.exr"},
+                                    5);
+        }
     }
     // Peak memory of the tool in every format, at 1080p, 4K and the largest
     // size it takes, against its two frame buffers and 32 MiB.
@@ -327,10 +343,10 @@ int main(int argc, char** argv) {
     scenarioRow("S1 Atmosphere, linear, no scatter, 8-bit", ">= 20x literal; <= 4x memcpy", s1, s1l, 20.0);
     std::printf("; memcpy %.2f ms wall: fast %.1fx of it, %s |\n", mem.wall, s1.wall / mem.wall,
                 verdict(s1.wall / mem.wall <= 4.0));
-    scenarioRow("S2 Organic, radial, scatter, 16-bit", ">= 50x literal", s2, s2l, 50.0);
-    std::printf(" |\n");
-    scenarioRow("S3 Mineral, linear, scatter, float", ">= 50x literal", s3, s3l, 50.0);
-    std::printf(" |\n");
+    scenarioRow("S2 Organic, radial, scatter, 16-bit", ">= 50x literal; <= 25x memcpy", s2, s2l, 50.0);
+    std::printf("; fast %.1fx memcpy, %s |\n", s2.wall / mem.wall, verdict(s2.wall / mem.wall <= 25.0));
+    scenarioRow("S3 Mineral, linear, scatter, float", ">= 50x literal; <= 22x memcpy", s3, s3l, 50.0);
+    std::printf("; fast %.1fx memcpy, %s |\n", s3.wall / mem.wall, verdict(s3.wall / mem.wall <= 22.0));
     comparisonRow("S4 end to end, 1920 x 1080 PNG", ">= 3x faster than ImageMagick", "ImageMagick", png, [&] {
         std::printf("brimvale %.0f ms, ImageMagick %.0f ms wall, medians of 5 pairs: ImageMagick takes %.2fx "
                     "brimvale's time | %s |\n",
@@ -341,6 +357,14 @@ int main(int argc, char** argv) {
                     "pairs: %.2fx | %s |\n",
                     exr.a.seconds * 1e3, exr.b.seconds * 1e3, exr.ratio, verdict(exr.ratio <= 1.2));
     });
+    comparisonRow("3840 x 2160 float OpenEXR, zip, scattered", "<= 0.5x oiiotool writing the same pixels", "oiiotool",
+                  exrScattered, [&] {
+                      std::printf("brimvale %.0f ms (render and linear encoding included), oiiotool %.0f ms wall "
+                                  "(reading an uncompressed file of the same pixels included), medians of 5 pairs: "
+                                  "%.2fx | %s |\n",
+                                  exrScattered.a.seconds * 1e3, exrScattered.b.seconds * 1e3, exrScattered.ratio,
+                                  verdict(exrScattered.ratio <= 0.5));
+                  });
     std::printf("| scaling, size | linear in pixels, 480 x 270 to 7680 x 4320 | one thread, CPU ns per pixel:");
     for (int i = 0; i < 5; ++i) std::printf(" %s %.2f%s", sizes[i], nsPerPixel[i], i < 4 ? "," : "");
     std::printf(" (largest / smallest %.2f) | %s |\n", hi / lo, verdict(hi / lo <= 1.25));
@@ -357,7 +381,8 @@ int main(int argc, char** argv) {
     }
     if (haveDir) {
         std::remove(magickOut.c_str());
-        for (const char* name : {"/cli.png", "/cli.exr", "/oiio.exr"}) std::remove((std::string(dir) + name).c_str());
+        for (const char* name : {"/cli.png", "/cli.exr", "/oiio.exr", "/plain.exr"})
+            std::remove((std::string(dir) + name).c_str());
         rmdir(dir);
     }
     return 0;
