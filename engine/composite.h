@@ -53,6 +53,33 @@ struct ChannelTraits<std::uint16_t> {
     static constexpr float fullScale = 32768.0f;
 };
 
+// An integer channel composited with the blend mode Mode (an effective one):
+// the truncated value whose low bits are stored, from the input channel's
+// value rawF. For a fixed input and opacity it only rises, or only falls,
+// with g: the Overlay branch is chosen by the input alone and each blend is
+// monotone in g, and rounding and truncation keep the order.
+template <BlendMode Mode, class Channel>
+BRIMVALE_STEP std::int32_t blendCode(float rawF, float g, float opacity) {
+    using Traits = ChannelTraits<Channel>;
+    const float in = rawF * Traits::k;
+    float b = g;
+    if constexpr (Mode == BlendMode::Overlay) {
+        const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
+        const float multiply = rawF * Traits::k2 * g;
+        b = in >= 0.5f ? screen : multiply;
+    } else if constexpr (Mode == BlendMode::Add) {
+        const float sum = in + g;
+        b = sum < 1.0f ? sum : 1.0f;
+    }
+    return truncateSaturating(((b - in) * opacity) * Traits::fullScale + rawF + 0.5f);
+}
+
+// The stored channel of a blendCode value; with opacity in [0, 1] it is in range.
+template <class Channel>
+BRIMVALE_STEP Channel storedCode(std::int32_t code) {
+    return static_cast<Channel>(static_cast<std::uint32_t>(code));
+}
+
 // One channel composited with the blend mode Mode (an effective one).
 template <BlendMode Mode, class Channel>
 BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
@@ -68,21 +95,7 @@ BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
         }
         return storedFloat((b - in) * opacity + in);
     } else {
-        using Traits = ChannelTraits<Channel>;
-        const float rawF = static_cast<float>(raw);
-        const float in = rawF * Traits::k;
-        float b = g;
-        if constexpr (Mode == BlendMode::Overlay) {
-            const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
-            const float multiply = rawF * Traits::k2 * g;
-            b = in >= 0.5f ? screen : multiply;
-        } else if constexpr (Mode == BlendMode::Add) {
-            const float sum = in + g;
-            b = sum < 1.0f ? sum : 1.0f;
-        }
-        const float v = ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
-        // Store the low bits of the truncated value; with opacity in [0, 1] it is in range.
-        return static_cast<Channel>(static_cast<std::uint32_t>(truncateSaturating(v)));
+        return storedCode<Channel>(blendCode<Mode, Channel>(static_cast<float>(raw), g, opacity));
     }
 }
 
