@@ -1,5 +1,5 @@
-// The integer depths' compositing straight from the clipped linear colour to
-// the stored codes, without the correctly rounded encoding power where it
+// The 8-bit compositing straight from the clipped linear colour to the
+// stored codes, without the correctly rounded encoding power where it
 // cannot matter: the power lies between the two ends of a short float
 // estimate's bracket (engine/math/srgb_pow_bracket.h), and for a fixed
 // linear value, input channel and opacity the truncated value blendCode
@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "engine/clamp.h"
 #include "engine/color.h"
@@ -27,6 +26,7 @@
 #include "engine/fast/span_arrays-inl.h"
 #include "engine/math/srgb_pow.h"
 #include "engine/math/srgb_pow_bracket-inl.h"
+#include "engine/pixel_buffer.h"
 #include "engine/types.h"
 
 BRIMVALE_KERNELS_BEGIN
@@ -59,18 +59,14 @@ inline void compositeChannelCodes(const float* raw, const float* linear, float o
     }
 }
 
-// A pixel of an integer depth as one little-endian word, alpha in the low bits.
-template <class Channel>
-using PackedPixel = std::conditional_t<sizeof(Channel) == 1, std::uint32_t, std::uint64_t>;
-static_assert(std::endian::native == std::endian::little);
-
-// compositeSpan for the integer depths, from the clipped linear colour.
-template <BlendMode Mode, class Pixel>
-inline void compositeCodesSpanMode(const Pixel* in, std::size_t inCount, Pixel* out, const SpanRgb& linear,
+// compositeSpan for 8-bit pixels, from the clipped linear colour.
+template <BlendMode Mode>
+inline void compositeCodesSpanMode(const Pixel8* in, std::size_t inCount, Pixel8* out, const SpanRgb& linear,
                                    float opacity, std::size_t n) {
-    using Channel = decltype(Pixel::red);
-    using Word = PackedPixel<Channel>;
-    static_assert(sizeof(Word) == sizeof(Pixel));
+    using Channel = std::uint8_t;
+    // A pixel as one little-endian word, alpha in the low byte: one store each.
+    using Word = std::uint32_t;
+    static_assert(sizeof(Word) == sizeof(Pixel8) && std::endian::native == std::endian::little);
     // Columns without input composite over transparent black.
     const std::size_t covered = inCount < n ? inCount : n;
     float red[kSpan], green[kSpan], blue[kSpan];
@@ -100,8 +96,7 @@ inline void compositeCodesSpanMode(const Pixel* in, std::size_t inCount, Pixel* 
     }
 }
 // `mode` is an effective blend mode (FramePlan::blendMode).
-template <class Pixel>
-inline void compositeCodesSpan(BlendMode mode, const Pixel* in, std::size_t inCount, Pixel* out,
+inline void compositeCodesSpan(BlendMode mode, const Pixel8* in, std::size_t inCount, Pixel8* out,
                                const SpanRgb& linear, float opacity, std::size_t n) {
     switch (mode) {
         case BlendMode::Overlay:

@@ -46,13 +46,15 @@ void renderRowsPlanned(const PixelBuffer& input, const PixelBuffer& output, cons
             modelSpan(plan.model, t, x, y, rgb, n);
             const std::size_t spanIn = inCount > c0 ? inCount - c0 : 0;
             const Pixel* inSpan = spanIn > 0 ? in + c0 : nullptr;
-            // The model leaves the clipped linear colour: the float depth
-            // encodes it, the integer depths go straight to their codes.
-            if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+            // The model leaves the clipped linear colour: 8-bit output goes
+            // straight to its codes; 16-bit and float encode it first (at
+            // 16 bits the short estimate's bracket straddles a code for
+            // about 2% of channels, too many to gain).
+            if constexpr (std::is_same_v<Pixel, Pixel8>) {
+                compositeCodesSpan(plan.blendMode, inSpan, spanIn, out + c0, rgb, plan.opacity, n);
+            } else {
                 srgbEncodeSpan(rgb, n);
                 compositeSpan(plan.blendMode, inSpan, spanIn, out + c0, rgb, plan.opacity, n);
-            } else {
-                compositeCodesSpan(plan.blendMode, inSpan, spanIn, out + c0, rgb, plan.opacity, n);
             }
         }
     }
