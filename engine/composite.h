@@ -53,13 +53,14 @@ struct ChannelTraits<std::uint16_t> {
     static constexpr float fullScale = 32768.0f;
 };
 
-// An integer channel composited with the blend mode Mode (an effective one):
-// the truncated value whose low bits are stored, from the input channel's
-// value rawF. For a fixed input and opacity it only rises, or only falls,
-// with g: the Overlay branch is chosen by the input alone and each blend is
-// monotone in g, and rounding and truncation keep the order.
+// An integer channel composited with the blend mode Mode (an effective one),
+// before truncation, from the input channel's value rawF. For a fixed input
+// and opacity it only rises, or only falls, with g: the Overlay branch is
+// chosen by the input alone, each blend is monotone in g, and rounding keeps
+// the order. With opacity in [0, 1] and g in [0, 1] it lies within
+// [-fullScale, 2 fullScale] and is never NaN.
 template <BlendMode Mode, class Channel>
-BRIMVALE_STEP std::int32_t blendCode(float rawF, float g, float opacity) {
+BRIMVALE_STEP float blendValue(float rawF, float g, float opacity) {
     using Traits = ChannelTraits<Channel>;
     const float in = rawF * Traits::k;
     float b = g;
@@ -71,7 +72,13 @@ BRIMVALE_STEP std::int32_t blendCode(float rawF, float g, float opacity) {
         const float sum = in + g;
         b = sum < 1.0f ? sum : 1.0f;
     }
-    return truncateSaturating(((b - in) * opacity) * Traits::fullScale + rawF + 0.5f);
+    return ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
+}
+
+// The truncated value whose low bits are stored; as monotone in g as blendValue.
+template <BlendMode Mode, class Channel>
+BRIMVALE_STEP std::int32_t blendCode(float rawF, float g, float opacity) {
+    return truncateSaturating(blendValue<Mode, Channel>(rawF, g, opacity));
 }
 
 // The stored channel of a blendCode value; with opacity in [0, 1] it is in range.

@@ -45,11 +45,22 @@ inline void compositeChannelCodes(const float* raw, const float* linear, float o
     math::HWY_NAMESPACE::srgbBracketSpan(linear, kSrgbPowerThreshold, lo, hi, n);
     std::int32_t codeHi[kSpan];
     int undecided = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float c = linear[i];
-        code[i] = blendCode<Mode, Channel>(raw[i], clamp01(srgbEncode(c, lo[i])), opacity);
-        codeHi[i] = blendCode<Mode, Channel>(raw[i], clamp01(srgbEncode(c, hi[i])), opacity);
-        undecided |= code[i] != codeHi[i] ? 1 : 0;
+    if (opacity >= 0.0f && opacity <= 1.0f) {
+        // blendValue is then a number well inside the 32-bit range, where
+        // truncateSaturating is the plain conversion.
+        for (std::size_t i = 0; i < n; ++i) {
+            const float c = linear[i];
+            code[i] = static_cast<std::int32_t>(blendValue<Mode, Channel>(raw[i], clamp01(srgbEncode(c, lo[i])), opacity));
+            codeHi[i] = static_cast<std::int32_t>(blendValue<Mode, Channel>(raw[i], clamp01(srgbEncode(c, hi[i])), opacity));
+            undecided |= code[i] != codeHi[i] ? 1 : 0;
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const float c = linear[i];
+            code[i] = blendCode<Mode, Channel>(raw[i], clamp01(srgbEncode(c, lo[i])), opacity);
+            codeHi[i] = blendCode<Mode, Channel>(raw[i], clamp01(srgbEncode(c, hi[i])), opacity);
+            undecided |= code[i] != codeHi[i] ? 1 : 0;
+        }
     }
     if (undecided == 0) return;
     for (std::size_t i = 0; i < n; ++i) {
