@@ -57,8 +57,8 @@ struct ChannelTraits<std::uint16_t> {
 // before truncation, from the input channel's value rawF. For a fixed input
 // and opacity it only rises, or only falls, with g: the Overlay branch is
 // chosen by the input alone, each blend is monotone in g, and rounding keeps
-// the order. With opacity in [0, 1] and g in [0, 1] it lies within
-// [-fullScale, 2 fullScale] and is never NaN.
+// the order. With opacity in [0, 1], g in [0, 1] and a channel code below
+// 2 fullScale it is a number of magnitude below 3 fullScale, never NaN.
 template <BlendMode Mode, class Channel>
 BRIMVALE_STEP float blendValue(float rawF, float g, float opacity) {
     using Traits = ChannelTraits<Channel>;
