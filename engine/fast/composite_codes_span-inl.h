@@ -31,9 +31,7 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-// The encoding's threshold: the power is taken above it.
-inline constexpr float kSrgbPowerThreshold = 0.0031308f;
-static_assert(kSrgbPowerThreshold >= math::kernel::kSrgbBracketLowest);
+static_assert(kSrgbEncodeThreshold >= math::kernel::kSrgbBracketLowest);
 
 // code[i] for the first n pixels: blendCode of the encoded linear[i]
 // (clipped to [0, 1]) over raw[i] (the input channel's value, 0 without
@@ -42,7 +40,7 @@ template <BlendMode Mode, class Channel>
 inline void compositeChannelCodes(const float* raw, const float* linear, float opacity, std::int32_t* code,
                                   std::size_t n) {
     float lo[kSpan], hi[kSpan];
-    math::HWY_NAMESPACE::srgbBracketSpan(linear, kSrgbPowerThreshold, lo, hi, n);
+    math::HWY_NAMESPACE::srgbBracketSpan(linear, kSrgbEncodeThreshold, lo, hi, n);
     std::int32_t codeHi[kSpan];
     int undecided = 0;
     if (opacity >= 0.0f && opacity <= 1.0f) {

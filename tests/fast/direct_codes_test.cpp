@@ -68,7 +68,7 @@ long compareSpans(const std::vector<float>& linear, BlendMode mode, float opacit
 }
 
 TEST_P(DirectCodes, EqualsThePerPixelChainOnSamples) {
-    std::vector<float> linear = {0.0f, 1.0f, 0.0031308f, std::nextafter(0.0031308f, 1.0f), 0x1p-9f, 0.5f};
+    std::vector<float> linear = {0.0f, 1.0f, kSrgbEncodeThreshold, std::nextafter(kSrgbEncodeThreshold, 1.0f), 0x1p-9f, 0.5f};
     for (std::uint32_t bits = std::bit_cast<std::uint32_t>(0x1p-9f); bits <= std::bit_cast<std::uint32_t>(1.0f); bits += 16381)
         linear.push_back(std::bit_cast<float>(bits));
     for (std::uint32_t bits = 1; bits < std::bit_cast<std::uint32_t>(0x1p-9f); bits += 4000037)
@@ -139,15 +139,15 @@ TEST_P(DirectCodes, BracketStraddlingACodeTakesTheExactChain) {
 // The bracket's vector form gives the scalar form's bits and holds the
 // correctly rounded power; lanes outside (threshold, 1] are the bracket of 1.
 TEST_P(DirectCodes, BracketHoldsThePower) {
-    std::vector<float> x = {0x1p-9f, std::nextafter(0x1p-9f, 1.0f), 0.0031308f, std::nextafter(0.0031308f, 1.0f),
+    std::vector<float> x = {0x1p-9f, std::nextafter(0x1p-9f, 1.0f), kSrgbEncodeThreshold, std::nextafter(kSrgbEncodeThreshold, 1.0f),
                             0.5f, std::nextafter(1.0f, 0.0f), 1.0f, 0.0f, 0.001f};
     for (std::uint32_t bits = std::bit_cast<std::uint32_t>(0x1p-9f); bits <= std::bit_cast<std::uint32_t>(1.0f); bits += 65521)
         x.push_back(std::bit_cast<float>(bits));
     std::vector<float> lo(x.size()), hi(x.size());
-    math::srgbBracketSpan(x.data(), 0.0031308f, lo.data(), hi.data(), x.size());
+    math::srgbBracketSpan(x.data(), kSrgbEncodeThreshold, lo.data(), hi.data(), x.size());
     long wrong = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const bool inside = x[i] > 0.0031308f && x[i] <= 1.0f;
+        const bool inside = x[i] > kSrgbEncodeThreshold && x[i] <= 1.0f;
         const math::kernel::SrgbBracket want = math::kernel::srgbBracket(inside ? x[i] : 1.0f);
         wrong += std::bit_cast<std::uint32_t>(lo[i]) != std::bit_cast<std::uint32_t>(want.lo) ||
                  std::bit_cast<std::uint32_t>(hi[i]) != std::bit_cast<std::uint32_t>(want.hi);

@@ -598,7 +598,7 @@ void checkSrgbCodes(std::uint32_t stride) {
                 for (int ch = 0; ch < 3; ++ch) {
                     const Channel want = blendChannel<mode.value>(code, exact[3 * k + ch], opacity);
                     if (got[ch] != want) t.mismatch("code", c[ch], opacity, got[ch], want);
-                    if (c[ch] > 0.0031308f) {
+                    if (srgbEncodeTakesPower(c[ch])) {
                         const math::kernel::SrgbBracket e = math::kernel::srgbBracket(c[ch]);
                         const float raw = static_cast<float>(code);
                         myPowered++;
