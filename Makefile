@@ -106,8 +106,10 @@ parallel-frames: build windows
 # The float functions against MPFR: every float input of the one-argument
 # functions, every base of the sRGB powers (and every float of [0, 1] through
 # the encoding's table power), 10^9 random pairs for the powers
-# the models take from Curve and for atan2. Long (about 12 minutes on two
-# cores, half of it for sine and cosine); uses every core. Not part of make test.
+# the models take from Curve and for atan2; the 8-bit direct-to-code path's
+# estimate on every float of [2^-9, 1] and its codes on samples. Long (about
+# 13 minutes on two cores, half of it for sine and cosine); uses every core.
+# Not part of make test.
 verify-math: deps
 	@scripts/install-deps.sh verify
 	cmake --preset release >/dev/null
@@ -115,8 +117,9 @@ verify-math: deps
 	build/release/tests/math/verify_math
 
 # The check of the encoding's table power with its error bound shrunk 1024
-# times: it must find mismatches (fails if it finds none), showing that the
-# exhaustive check catches a bound that does not hold. About two minutes.
+# times, and of the direct-to-code estimate with its bound and bracket shrunk
+# 8 times: each must find mismatches (fails if one finds none), showing that
+# the exhaustive checks catch a bound that does not hold. About two minutes.
 verify-math-mutation: deps
 	@scripts/install-deps.sh verify
 	cmake --preset release >/dev/null

@@ -18,9 +18,12 @@ RgbColor oklabToSrgbClamped(OklabColor lab);
 // 1/2.4 in single precision: the power of the sRGB encoding.
 inline constexpr float kSrgbEncodePower = 0.41666666f;
 
-// Whether the encoding of the linear channel c takes the power; below the
-// threshold the linear segment applies.
-BRIMVALE_STEP bool srgbEncodeTakesPower(float c) { return c > 0.0031308f; }
+// The encoding takes the power above this linear value and the linear
+// segment at and below it.
+inline constexpr float kSrgbEncodeThreshold = 0.0031308f;
+
+// Whether the encoding of the linear channel c takes the power.
+BRIMVALE_STEP bool srgbEncodeTakesPower(float c) { return c > kSrgbEncodeThreshold; }
 
 // The sRGB encoding of the linear channel c, given powered = c^kSrgbEncodePower
 // (however it was computed) where srgbEncodeTakesPower(c); otherwise

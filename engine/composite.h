@@ -53,6 +53,40 @@ struct ChannelTraits<std::uint16_t> {
     static constexpr float fullScale = 32768.0f;
 };
 
+// An integer channel composited with the blend mode Mode (an effective one),
+// before truncation, from the input channel's value rawF. For a fixed input
+// and opacity it only rises, or only falls, with g: the Overlay branch is
+// chosen by the input alone, each blend is monotone in g, and rounding keeps
+// the order. With opacity in [0, 1], g in [0, 1] and a channel code below
+// 2 fullScale it is a number of magnitude below 3 fullScale, never NaN.
+template <BlendMode Mode, class Channel>
+BRIMVALE_STEP float blendValue(float rawF, float g, float opacity) {
+    using Traits = ChannelTraits<Channel>;
+    const float in = rawF * Traits::k;
+    float b = g;
+    if constexpr (Mode == BlendMode::Overlay) {
+        const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
+        const float multiply = rawF * Traits::k2 * g;
+        b = in >= 0.5f ? screen : multiply;
+    } else if constexpr (Mode == BlendMode::Add) {
+        const float sum = in + g;
+        b = sum < 1.0f ? sum : 1.0f;
+    }
+    return ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
+}
+
+// The truncated value whose low bits are stored; as monotone in g as blendValue.
+template <BlendMode Mode, class Channel>
+BRIMVALE_STEP std::int32_t blendCode(float rawF, float g, float opacity) {
+    return truncateSaturating(blendValue<Mode, Channel>(rawF, g, opacity));
+}
+
+// The stored channel of a blendCode value; with opacity in [0, 1] it is in range.
+template <class Channel>
+BRIMVALE_STEP Channel storedCode(std::int32_t code) {
+    return static_cast<Channel>(static_cast<std::uint32_t>(code));
+}
+
 // One channel composited with the blend mode Mode (an effective one).
 template <BlendMode Mode, class Channel>
 BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
@@ -68,21 +102,7 @@ BRIMVALE_STEP Channel blendChannel(Channel raw, float g, float opacity) {
         }
         return storedFloat((b - in) * opacity + in);
     } else {
-        using Traits = ChannelTraits<Channel>;
-        const float rawF = static_cast<float>(raw);
-        const float in = rawF * Traits::k;
-        float b = g;
-        if constexpr (Mode == BlendMode::Overlay) {
-            const float screen = 1.0f - (1.0f - in) * 2.0f * (1.0f - g);
-            const float multiply = rawF * Traits::k2 * g;
-            b = in >= 0.5f ? screen : multiply;
-        } else if constexpr (Mode == BlendMode::Add) {
-            const float sum = in + g;
-            b = sum < 1.0f ? sum : 1.0f;
-        }
-        const float v = ((b - in) * opacity) * Traits::fullScale + rawF + 0.5f;
-        // Store the low bits of the truncated value; with opacity in [0, 1] it is in range.
-        return static_cast<Channel>(static_cast<std::uint32_t>(truncateSaturating(v)));
+        return storedCode<Channel>(blendCode<Mode, Channel>(static_cast<float>(raw), g, opacity));
     }
 }
 

@@ -1,4 +1,6 @@
-// oklabToSrgbClamped over a span.
+// The models' colour over a span: Oklab to linear sRGB clipped to [0, 1],
+// then, for the float depth, the sRGB encoding (the integer depths encode
+// straight to their codes, composite_codes_span-inl.h).
 #if defined(BRIMVALE_FAST_COLOR_SPAN_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef BRIMVALE_FAST_COLOR_SPAN_INL_H_
 #undef BRIMVALE_FAST_COLOR_SPAN_INL_H_
@@ -17,21 +19,23 @@
 
 BRIMVALE_KERNELS_BEGIN
 
-// oklabToSrgbClamped of every element; `lab` is overwritten.
-inline void labToSrgbSpan(SpanLab& lab, SpanRgb& out, std::size_t n) {
+// The linear channels of oklabToSrgbClamped, each clipped to [0, 1].
+inline void labToLinearSpan(const SpanLab& lab, SpanRgb& out, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
         const RgbColor linear = oklabToLinearSrgb({lab.L[k], lab.a[k], lab.b[k]});
         out.r[k] = clamp01(linear.r);
         out.g[k] = clamp01(linear.g);
         out.b[k] = clamp01(linear.b);
     }
-    srgbPowSpan(out.r, lab.L, n);
-    srgbPowSpan(out.g, lab.a, n);
-    srgbPowSpan(out.b, lab.b, n);
-    for (std::size_t k = 0; k < n; ++k) {
-        out.r[k] = clamp01(srgbEncode(out.r[k], lab.L[k]));
-        out.g[k] = clamp01(srgbEncode(out.g[k], lab.a[k]));
-        out.b[k] = clamp01(srgbEncode(out.b[k], lab.b[k]));
+}
+
+// The rest of oklabToSrgbClamped: the clipped linear channels of `rgb`
+// replaced by their sRGB encoding, clipped.
+inline void srgbEncodeSpan(SpanRgb& rgb, std::size_t n) {
+    float powered[kSpan];
+    for (float* c : {rgb.r, rgb.g, rgb.b}) {
+        srgbPowSpan(c, powered, n);
+        for (std::size_t k = 0; k < n; ++k) c[k] = clamp01(srgbEncode(c[k], powered[k]));
     }
 }
 

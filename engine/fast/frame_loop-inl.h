@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
+#include "engine/fast/color_span-inl.h"
+#include "engine/fast/composite_codes_span-inl.h"
 #include "engine/fast/composite_span-inl.h"
 #include "engine/fast/frame_plan.h"
 #include "engine/fast/kernel_namespace.h"
@@ -42,7 +45,17 @@ void renderRowsPlanned(const PixelBuffer& input, const PixelBuffer& output, cons
             rampSpan(plan.ramp, x, y, t, n);
             modelSpan(plan.model, t, x, y, rgb, n);
             const std::size_t spanIn = inCount > c0 ? inCount - c0 : 0;
-            compositeSpan(plan.blendMode, spanIn > 0 ? in + c0 : nullptr, spanIn, out + c0, rgb, plan.opacity, n);
+            const Pixel* inSpan = spanIn > 0 ? in + c0 : nullptr;
+            // The model leaves the clipped linear colour: 8-bit output goes
+            // straight to its codes; 16-bit and float encode it first (at
+            // 16 bits the short estimate's bracket straddles a code for
+            // about 2% of channels, too many to gain).
+            if constexpr (std::is_same_v<Pixel, Pixel8>) {
+                compositeCodesSpan(plan.blendMode, inSpan, spanIn, out + c0, rgb, plan.opacity, n);
+            } else {
+                srgbEncodeSpan(rgb, n);
+                compositeSpan(plan.blendMode, inSpan, spanIn, out + c0, rgb, plan.opacity, n);
+            }
         }
     }
 }

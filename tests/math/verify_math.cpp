@@ -8,6 +8,10 @@
 //   atan2 10^9 random pairs (half any floats, half Oklab-sized a and b)
 //   srgbpow  the encoding's table-driven power on every float of [0, 1],
 //         with the largest relative error of its table estimate
+//   srgbcodes  the 8-bit direct-to-code encoding: its float
+//         estimate's error bound and bracket on every float of [2^-9, 1];
+//         then the codes against the per-pixel chain for samples of linear
+//         values, every input code, opacities 0, 0.5 and 1, every blend mode
 //
 // Each result is compared with a fast reference: the C library's double
 // function, whose error is below 2^-50 relative; where that reference lies
@@ -17,10 +21,12 @@
 //
 // Usage: verify_math [--pairs N] [--stride S] [PART...]
 //   PART: sin (with cos and sinCos), exp, cbrt, pow (powbases and powpairs),
-//   atan2, srgbpow; all by default. --pairs N sets the 10^9 of the random pair tests.
+//   atan2, srgbpow, srgbcodes; all by default. --pairs N sets the 10^9 of the random pair tests.
 //   --mutate: the check of srgbpow with the estimate's error bound shrunk
-//   1024 times; it must find mismatches (exit status 1 if it finds none),
-//   which shows that the exhaustive check would catch a bound that is wrong.
+//   1024 times, and the bracket check of srgbcodes with its bound and width
+//   shrunk 8 times; each must find mismatches (exit status 1 if one finds
+//   none), which shows that the exhaustive checks would catch a bound that
+//   is wrong.
 //   --stride S checks every S-th block of 65536 inputs only (a partial run).
 #include <mpfr.h>
 #include <omp.h>
@@ -45,7 +51,11 @@
 #include "engine/math/sin_cos.h"
 #include "engine/math/rounding.h"
 #include "engine/math/srgb_pow.h"
+#include "engine/math/srgb_pow_bracket.h"
 #include "engine/math/srgb_pow_table.h"
+#include "engine/color.h"
+#include "engine/composite.h"
+#include "tests/spans/codes_spans.h"
 #include "tests/spans/math_spans.h"
 
 namespace {
@@ -488,6 +498,153 @@ std::uint64_t checkSrgbPow(double boundScale) {
     return t.mismatches.load();
 }
 
+// Every float of [2^-9, 1] through the direct-to-code path's estimate: its
+// error relative to the estimate within kSrgbBracketError, and the
+// correctly rounded power between the bracket's ends (scalar and span form,
+// same bits). scale < 1 shrinks the bound and the bracket's width (the
+// mutation check). Returns the failures.
+std::uint64_t checkSrgbBracket(float scale) {
+    using namespace math::kernel;
+    Tally t;
+    t.name = scale < 1.0f ? "srgbBracket, shrunk (mutation)" : "srgbBracket (every float of [2^-9, 1])";
+    const float y = math::kSrgbPowExponent;
+    const std::uint32_t first = bitsOf(kSrgbBracketLowest), last = bitsOf(1.0f);
+    const std::uint64_t count = last - first + 1;
+    const std::int64_t blocks = static_cast<std::int64_t>((count + kBlock - 1) / kBlock);
+    Progress p{"bracket", count / gStride};
+    double worst = 0.0;
+    std::atomic<std::uint64_t> overBound{0};
+    std::mutex worstLock;
+    const float down = 1.0f - kSrgbBracketWidth * scale, up = 1.0f + kSrgbBracketWidth * scale;
+#pragma omp parallel
+    {
+        std::vector<float> x(kBlock), lo(kBlock), hi(kBlock);
+        double myWorst = 0.0;
+#pragma omp for schedule(dynamic)
+        for (std::int64_t blk = 0; blk < blocks; blk += gStride) {
+            const std::uint64_t begin = first + static_cast<std::uint64_t>(blk) * kBlock;
+            const std::uint64_t n = std::min<std::uint64_t>(kBlock, last + 1 - begin);
+            for (std::uint64_t i = 0; i < n; ++i) x[i] = fromBits(static_cast<std::uint32_t>(begin + i));
+            math::srgbBracketSpan(x.data(), kSrgbBracketLowest, lo.data(), hi.data(), n);
+            for (std::uint64_t i = 0; i < n; ++i) {
+                const float e = srgbBracketEstimate(x[i]);
+                const SrgbBracket b = srgbBracket(x[i]);
+                if (x[i] > kSrgbBracketLowest && (!same(b.lo, lo[i]) || !same(b.hi, hi[i]))) t.spanMismatches++;
+                // The reference is within 2^-50 of x^y: the bound must hold with that much to spare.
+                const double r = std::pow(static_cast<double>(x[i]), static_cast<double>(y));
+                const double err = std::fabs(e - r) / e;
+                myWorst = std::max(myWorst, err);
+                if (err + 0x1p-49 > static_cast<double>(kSrgbBracketError) * scale) overBound++;
+                const float want = powRef(x[i], y, t);
+                const float l = scale < 1.0f ? e * down : b.lo, h = scale < 1.0f ? e * up : b.hi;
+                if (!(l <= want && want <= h)) t.mismatch("srgbBracket", x[i], y, want < l ? l : h, want);
+            }
+            t.checked += n;
+            p.add(n);
+        }
+        std::lock_guard<std::mutex> g(worstLock);
+        worst = std::max(worst, myWorst);
+    }
+    report(t, p.finish());
+    std::printf("  largest relative error of the float estimate: 2^%.2f (bound 2^%.2f); %llu above the bound\n",
+                std::log2(worst), std::log2(static_cast<double>(kSrgbBracketError) * scale),
+                static_cast<unsigned long long>(overBound.load()));
+    std::fflush(stdout);
+    return t.mismatches.load() + overBound.load();
+}
+
+// The direct-to-code compositing against the per-pixel chain
+// (blendChannel of clamp01(linearToSrgb(c))). Exhaustiveness is argued, not
+// enumerated: for a fixed linear value, input code and opacity the stored
+// value is a monotone function of the power (srgbEncode and clamp01 do not
+// decrease with it; blendCode is monotone in g, the Overlay branch being
+// chosen by the input alone; float rounding and truncation keep the order),
+// and checkSrgbBracket shows for every float that the correctly rounded
+// power lies between the ends. So where both ends give the same value, so
+// does the correct power; elsewhere the kernel computes the chain itself.
+// These samples check the implementation of that argument: every stride-th
+// float of [2^-9, 1] and every 4099th below, every input code, opacities 0,
+// 0.5 and 1, every blend mode. The channels the bracket leaves undecided are
+// counted.
+void checkSrgbCodes(std::uint32_t stride) {
+    Tally t;
+    t.name = "srgb codes (samples)";
+    std::vector<float> linear;
+    const std::uint32_t powered = bitsOf(math::kernel::kSrgbBracketLowest);
+    for (std::uint32_t b = 0; b < powered; b += 4099) linear.push_back(fromBits(b));
+    for (std::uint32_t b = powered; b <= bitsOf(1.0f); b += stride) linear.push_back(fromBits(b));
+    linear.push_back(1.0f);
+    constexpr std::size_t kSpanN = 255;  // three channels of 85 linear values
+    const std::int64_t spans = static_cast<std::int64_t>((linear.size() + kSpanN - 1) / kSpanN);
+    const float opacities[] = {0.0f, 0.5f, 1.0f};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Overlay};
+    std::atomic<std::uint64_t> undecided{0}, poweredChannels{0};
+    Progress p{"codes", static_cast<std::uint64_t>(spans)};
+#pragma omp parallel
+    {
+        float r[kSpanN / 3], g[kSpanN / 3], b[kSpanN / 3], exact[kSpanN];
+        Pixel8 in8[kSpanN / 3], out8[kSpanN / 3];
+        std::uint64_t myUndecided = 0, myPowered = 0;
+        // One depth, mode and opacity over the span: every input code given.
+        const auto run = [&](auto mode, auto* in, auto* out, float opacity, auto code, std::size_t n) {
+            using Pixel = std::remove_pointer_t<decltype(in)>;
+            using Channel = decltype(Pixel::red);
+            for (std::size_t k = 0; k < n; ++k) in[k] = Pixel{static_cast<Channel>(code ^ 1), code, code, code};
+            fast::compositeCodesSpan(mode.value, in, n, out, r, g, b, opacity, n);
+            for (std::size_t k = 0; k < n; ++k) {
+                const Channel got[3] = {out[k].red, out[k].green, out[k].blue};
+                const float c[3] = {r[k], g[k], b[k]};
+                if (out[k].alpha != in[k].alpha) t.mismatches++;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const Channel want = blendChannel<mode.value>(code, exact[3 * k + ch], opacity);
+                    if (got[ch] != want) t.mismatch("code", c[ch], opacity, got[ch], want);
+                    if (srgbEncodeTakesPower(c[ch])) {
+                        const math::kernel::SrgbBracket e = math::kernel::srgbBracket(c[ch]);
+                        const float raw = static_cast<float>(code);
+                        myPowered++;
+                        if (blendCode<mode.value, Channel>(raw, clamp01(srgbEncode(c[ch], e.lo)), opacity) !=
+                            blendCode<mode.value, Channel>(raw, clamp01(srgbEncode(c[ch], e.hi)), opacity))
+                            myUndecided++;
+                    }
+                }
+            }
+        };
+#pragma omp for schedule(dynamic)
+        for (std::int64_t s = 0; s < spans; ++s) {
+            const std::size_t begin = static_cast<std::size_t>(s) * kSpanN;
+            const std::size_t count = std::min(kSpanN, linear.size() - begin);
+            const std::size_t n = (count + 2) / 3;
+            for (std::size_t k = 0; k < n; ++k) {
+                r[k] = linear[begin + std::min(3 * k, count - 1)];
+                g[k] = linear[begin + std::min(3 * k + 1, count - 1)];
+                b[k] = linear[begin + std::min(3 * k + 2, count - 1)];
+                exact[3 * k] = clamp01(linearToSrgb(r[k]));
+                exact[3 * k + 1] = clamp01(linearToSrgb(g[k]));
+                exact[3 * k + 2] = clamp01(linearToSrgb(b[k]));
+            }
+            for (BlendMode m : modes) {
+                withBlendMode(m, [&](auto mode) {
+                    for (float opacity : opacities) {
+                        for (std::uint32_t code = 0; code < 256; ++code)
+                            run(mode, in8, out8, opacity, static_cast<std::uint8_t>(code), n);
+                    }
+                });
+            }
+            t.checked += 3 * n * 9 * 256;
+            p.add(1);
+        }
+        undecided += myUndecided;
+        poweredChannels += myPowered;
+    }
+    report(t, p.finish());
+    std::printf("  %zu linear values, 256 input codes; the bracket left %llu of %llu powered channels "
+                "(%.2e) to the exact chain\n",
+                linear.size(), static_cast<unsigned long long>(undecided.load()),
+                static_cast<unsigned long long>(poweredChannels.load()),
+                static_cast<double>(undecided.load()) / static_cast<double>(poweredChannels.load()));
+    std::fflush(stdout);
+}
+
 bool wanted(const std::vector<std::string>& list, const char* name) {
     return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -517,8 +674,10 @@ int main(int argc, char** argv) {
 
     if (mutate) {
         const std::uint64_t found = checkSrgbPow(1.0 / 1024.0);
-        std::printf("verify_math: the mutation %s\n", found > 0 ? "was caught" : "was NOT caught");
-        return found > 0 ? 0 : 1;
+        std::printf("verify_math: the mutation of srgbPow %s\n", found > 0 ? "was caught" : "was NOT caught");
+        const std::uint64_t foundBracket = checkSrgbBracket(1.0f / 8.0f);
+        std::printf("verify_math: the mutation of the bracket %s\n", foundBracket > 0 ? "was caught" : "was NOT caught");
+        return found > 0 && foundBracket > 0 ? 0 : 1;
     }
     if (wanted(only, "sin")) checkSinCos();
     if (wanted(only, "exp")) {
@@ -571,6 +730,10 @@ int main(int argc, char** argv) {
         checkAtan2("atan2(b, a), Oklab-sized", pairs / 2, true);
     }
     if (wanted(only, "srgbpow")) checkSrgbPow(1.0);
+    if (wanted(only, "srgbcodes")) {
+        checkSrgbBracket(1.0f);
+        checkSrgbCodes(static_cast<std::uint32_t>(127 * gStride));
+    }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("verify_math: done in %.0f s\n", total);
     return 0;

@@ -13,6 +13,8 @@ void sinCosSpan(const float* x, float* s, float* c, std::size_t n);
 void expSpan(const float* x, float* out, std::size_t n);
 void powSpan(const float* x, float y, float* out, std::size_t n);  // out[i] = pow(x[i], y)
 void srgbPowSpan(const float* x, float* out, std::size_t n);       // out[i] = srgbPow(x[i])
+// lo[i], hi[i] = kernel::srgbBracket(x[i]) for x[i] in (above, 1], above >= 2^-9.
+void srgbBracketSpan(const float* x, float above, float* lo, float* hi, std::size_t n);
 void cbrtSpan(const float* x, float* out, std::size_t n);
 void atan2Span(const float* y, const float* x, float* out, std::size_t n);
 

@@ -34,7 +34,7 @@ inline void shadeSpan(const AtmospherePlan& plan, const float* t, const float* x
     }
     SpanLab lab;
     for (std::size_t i = 0; i < n; ++i) store(lab, i, atmosphereLab(plan, t[i], scatter[i]));
-    labToSrgbSpan(lab, out, n);
+    labToLinearSpan(lab, out, n);
 }
 
 BRIMVALE_KERNELS_END

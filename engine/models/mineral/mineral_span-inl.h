@@ -90,7 +90,7 @@ inline void shadeSpan(const MineralPlan& plan, const float* t, const float* x, f
     for (std::size_t i = 0; i < n; ++i) {
         store(lab, i, mineralLab(plan, mineralShape(plan, wu[i], power[i]), wt[i], scatter[i]));
     }
-    labToSrgbSpan(lab, out, n);
+    labToLinearSpan(lab, out, n);
 }
 
 BRIMVALE_KERNELS_END

@@ -66,7 +66,7 @@ inline void shadeSpan(const OrganicPlan& plan, const float* t, const float* x, f
         lab.a[i] = c.a;
         lab.b[i] = c.b;
     }
-    labToSrgbSpan(lab, out, n);
+    labToLinearSpan(lab, out, n);
 }
 
 BRIMVALE_KERNELS_END
