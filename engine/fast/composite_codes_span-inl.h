@@ -107,17 +107,7 @@ inline void compositeCodesSpanMode(const Pixel8* in, std::size_t inCount, Pixel8
 // `mode` is an effective blend mode (FramePlan::blendMode).
 inline void compositeCodesSpan(BlendMode mode, const Pixel8* in, std::size_t inCount, Pixel8* out,
                                const SpanRgb& linear, float opacity, std::size_t n) {
-    switch (mode) {
-        case BlendMode::Overlay:
-            compositeCodesSpanMode<BlendMode::Overlay>(in, inCount, out, linear, opacity, n);
-            return;
-        case BlendMode::Add:
-            compositeCodesSpanMode<BlendMode::Add>(in, inCount, out, linear, opacity, n);
-            return;
-        case BlendMode::Normal:
-            break;
-    }
-    compositeCodesSpanMode<BlendMode::Normal>(in, inCount, out, linear, opacity, n);
+    withBlendMode(mode, [&](auto m) { compositeCodesSpanMode<m.value>(in, inCount, out, linear, opacity, n); });
 }
 
 BRIMVALE_KERNELS_END

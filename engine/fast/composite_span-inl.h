@@ -33,17 +33,7 @@ inline void compositeSpanMode(const Pixel* in, std::size_t inCount, Pixel* out, 
 template <class Pixel>
 inline void compositeSpan(BlendMode mode, const Pixel* in, std::size_t inCount, Pixel* out, const SpanRgb& rgb,
                           float opacity, std::size_t n) {
-    switch (mode) {
-        case BlendMode::Overlay:
-            compositeSpanMode<BlendMode::Overlay>(in, inCount, out, rgb, opacity, n);
-            return;
-        case BlendMode::Add:
-            compositeSpanMode<BlendMode::Add>(in, inCount, out, rgb, opacity, n);
-            return;
-        case BlendMode::Normal:
-            break;
-    }
-    compositeSpanMode<BlendMode::Normal>(in, inCount, out, rgb, opacity, n);
+    withBlendMode(mode, [&](auto m) { compositeSpanMode<m.value>(in, inCount, out, rgb, opacity, n); });
 }
 
 BRIMVALE_KERNELS_END
