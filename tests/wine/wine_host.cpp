@@ -112,7 +112,7 @@ int commandsCheck() {
         TestHost host;
         check(host.call(PF_Cmd_GLOBAL_SETUP) == PF_Err_NONE, "GLOBAL_SETUP result");
         check(host.out.my_version == 0x80001 && host.out.out_flags == 0x06000000 &&
-                  host.out.out_flags2 == 0x08000000,
+                  host.out.out_flags2 == 0x08001400,
               "GLOBAL_SETUP version and flags");
     }
     {
