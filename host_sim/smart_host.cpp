@@ -17,7 +17,7 @@ bool empty(const PF_LRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // The first byte of layer position (x, y) in a buffer whose corner lies at (left, top).
 void* at(void* data, A_long rowBytes, A_long bytes, A_long left, A_long top, A_long x, A_long y) {
-    return static_cast<unsigned char*>(data) + std::int64_t{y - top} * rowBytes + std::int64_t{x - left} * bytes;
+    return static_cast<unsigned char*>(data) + (std::int64_t{y} - top) * rowBytes + (std::int64_t{x} - left) * bytes;
 }
 
 SmartHost& hostOf(PF_ProgPtr effect_ref) { return *reinterpret_cast<SmartHost*>(effect_ref); }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -76,9 +75,6 @@ public:
 
     SmartLog log;
     const SmartFrame& frame() const { return frame_; }
-
-    // Parameters checked out and not given back, pixels likewise.
-    bool allCheckedIn() const { return paramsHeld_.empty() && pixelsHeld_.empty(); }
 
 private:
     struct Callbacks;
