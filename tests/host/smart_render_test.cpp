@@ -259,19 +259,7 @@ TEST_P(SmartFaults, ReturnsTheErrorWithEverythingCheckedIn) {
     TestHost host;
     host.pixelFormat = PF_PixelFormat_ARGB128;
     host.userStopped = c.userStops;
-    hostsim::SmartFrame frame;
-    for (int i = 0; i < PARAM_COUNT; ++i) frame.values.push_back(params[i]);
-    frame.inputData = input.world.data;
-    frame.inputRowBytes = input.world.rowbytes;
-    frame.inputWidth = 32;
-    frame.inputHeight = 16;
-    frame.outputData = output.world.data;
-    frame.outputRowBytes = output.world.rowbytes;
-    frame.format = PF_PixelFormat_ARGB128;
-    frame.bitdepth = 32;
-    frame.request = {0, 0, 32, 16};
-    frame.refWidth = 32;
-    frame.refHeight = 16;
+    hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB128);
     frame.failParamFrom = c.failParamFrom;
     frame.failLayer = c.failLayer;
     frame.failPixels = c.failPixels;
@@ -301,13 +289,10 @@ TEST(SmartRender, PreRenderAloneAndMissingRecords) {
     TestHost host;
     hostsim::describeLayer(host.in, {16, 8});
     hostsim::poisonClassicOnly(host.in);
-    hostsim::SmartFrame frame;
-    frame.inputData = input.world.data;
-    frame.inputRowBytes = input.world.rowbytes;
-    frame.inputWidth = 16;
-    frame.inputHeight = 8;
+    ParamSet params = defaultParams(output.world);
+    params[PARAM_INPUT].u.ld = input.world;
+    hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB32);
     frame.inputSolid = true;
-    frame.request = {0, 0, 16, 8};
     {
         hostsim::SmartHost smart(frame);
         ASSERT_EQ(smart.preRender(plugin().effectMain, host.in, host.out), PF_Err_NONE);

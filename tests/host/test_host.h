@@ -170,4 +170,10 @@ constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65
 // The project depth a pixel format belongs to: 8, 16 or 32.
 A_short bitdepthOf(PF_PixelFormat format);
 
+// What a smart host holds for one frame of these values: the input and the
+// output buffers with their top-left corners at (left, top) on the layer,
+// the request the output's rectangle, the layer the output's size.
+hostsim::SmartFrame smartFrame(PF_ParamDef** params, const PF_EffectWorld& output, PF_PixelFormat format,
+                               A_long left = 0, A_long top = 0);
+
 }  // namespace brimvale::testhost

@@ -279,30 +279,13 @@ int unloadCheck(int cycles) {
 // The smart host's rules and Premiere's way, on the .aex: every checkout
 // given back on success and on a failure, a pre-render with no render, and
 // Premiere's lower resolution before the full one with downsample factors 0.
-hostsim::SmartFrame smartFrame(const Frame& input, Frame& output, ParamSet& params, PF_PixelFormat format) {
-    hostsim::SmartFrame frame;
-    for (int i = 0; i < PARAM_COUNT; ++i) frame.values.push_back(params[i]);
-    frame.inputData = input.world.data;
-    frame.inputRowBytes = input.world.rowbytes;
-    frame.inputWidth = input.world.width;
-    frame.inputHeight = input.world.height;
-    frame.outputData = output.world.data;
-    frame.outputRowBytes = output.world.rowbytes;
-    frame.format = format;
-    frame.bitdepth = bitdepthOf(format);
-    frame.request = {0, 0, output.world.width, output.world.height};
-    frame.refWidth = output.world.width;
-    frame.refHeight = output.world.height;
-    return frame;
-}
-
 int modesCheck() {
     const Frame input = makeFrame<PixelFloat>(64, 32, 0, 5);
     for (const PF_Err failing : {PF_Err_NONE, PF_Err_OUT_OF_MEMORY}) {
         Frame output = makeFrame<PixelFloat>(64, 32, 0, 6);
         ParamSet params = defaultParams(output.world);
         params[PARAM_INPUT].u.ld = input.world;
-        hostsim::SmartFrame frame = smartFrame(input, output, params, PF_PixelFormat_ARGB128);
+        hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB128);
         frame.failOutput = failing;
         TestHost host;
         host.pixelFormat = PF_PixelFormat_ARGB128;
@@ -316,7 +299,8 @@ int modesCheck() {
     {
         Frame output = makeFrame<PixelFloat>(64, 32, 0, 6);
         ParamSet params = defaultParams(output.world);
-        hostsim::SmartFrame frame = smartFrame(input, output, params, PF_PixelFormat_ARGB128);
+        params[PARAM_INPUT].u.ld = input.world;
+        hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB128);
         TestHost host;
         hostsim::describeLayer(host.in, {64, 32});
         hostsim::poisonClassicOnly(host.in);
