@@ -29,7 +29,8 @@ public:
     CheckedOutParams(const CheckedOutParams&) = delete;
     CheckedOutParams& operator=(const CheckedOutParams&) = delete;
     ~CheckedOutParams() {
-        for (int i = count_ - 1; i >= 1; --i) in_.inter.checkin_param(in_.effect_ref, &defs_[static_cast<std::size_t>(i)]);
+        for (int i = count_ - 1; i >= 1; --i)
+            in_.inter.checkin_param(in_.effect_ref, &defs_[static_cast<std::size_t>(i)]);
     }
 
     // Every parameter but the input layer, at the render's time.
@@ -63,7 +64,8 @@ public:
     CheckedOutLayer(const CheckedOutLayer&) = delete;
     CheckedOutLayer& operator=(const CheckedOutLayer&) = delete;
     ~CheckedOutLayer() {
-        if (checkedOut_ && cb_.checkin_layer_pixels != nullptr) cb_.checkin_layer_pixels(in_.effect_ref, kInputCheckout);
+        if (checkedOut_ && cb_.checkin_layer_pixels != nullptr)
+            cb_.checkin_layer_pixels(in_.effect_ref, kInputCheckout);
     }
 
     PF_Err checkOut() {
@@ -97,7 +99,8 @@ std::int32_t pixelBytes(PixelDepth depth) {
 
 // The part of a buffer from (row, column) on; empty where that lies beyond it.
 PixelBuffer partOf(const PixelBuffer& buffer, std::int64_t row, std::int64_t column, std::int32_t bytes) {
-    if (row >= buffer.height || column >= buffer.width || buffer.data == nullptr) return {buffer.data, buffer.rowBytes, 0, 0};
+    if (row >= buffer.height || column >= buffer.width || buffer.data == nullptr)
+        return {buffer.data, buffer.rowBytes, 0, 0};
     auto* base = static_cast<unsigned char*>(buffer.data) + row * buffer.rowBytes + column * bytes;
     return {base, buffer.rowBytes, static_cast<std::int32_t>(buffer.width - column),
             static_cast<std::int32_t>(buffer.height - row)};
@@ -133,15 +136,18 @@ PF_Err renderOver(const PF_InData& in_data, PixelDepth depth, const PF_EffectWor
     const auto left = static_cast<std::int32_t>(dx < 0 ? (-dx < output.width ? -dx : output.width) : 0);
     const PixelBuffer main = partOf(output, top, left, bytes);
     const PixelBuffer under = input.data != nullptr ? partOf(input, dy > 0 ? dy : 0, dx > 0 ? dx : 0, bytes) : none;
-    if (PF_Err err = renderPart(in_data, depth, under, main, settings, mapping, top, left); err != PF_Err_NONE) return err;
+    if (PF_Err err = renderPart(in_data, depth, under, main, settings, mapping, top, left); err != PF_Err_NONE)
+        return err;
     if (top > 0) {
         const PixelBuffer band{output.data, output.rowBytes, output.width, top};
-        if (PF_Err err = renderPart(in_data, depth, none, band, settings, mapping, 0, 0); err != PF_Err_NONE) return err;
+        if (PF_Err err = renderPart(in_data, depth, none, band, settings, mapping, 0, 0); err != PF_Err_NONE)
+            return err;
     }
     if (left > 0) {
         PixelBuffer band = partOf(output, top, 0, bytes);
         band.width = left;
-        if (PF_Err err = renderPart(in_data, depth, none, band, settings, mapping, top, 0); err != PF_Err_NONE) return err;
+        if (PF_Err err = renderPart(in_data, depth, none, band, settings, mapping, top, 0); err != PF_Err_NONE)
+            return err;
     }
     return PF_Err_NONE;
 }
@@ -156,9 +162,9 @@ PF_Err smartPreRenderCommand(const PF_InData* in_data, PF_PreRenderExtra* extra)
     // the colour the effect gives a transparent pixel follows from the
     // colour its input has there.
     PF_CheckoutResult input{};
-    const PF_Err err = extra->cb->checkout_layer(in_data->effect_ref, PARAM_INPUT, kInputCheckout,
-                                                 &extra->input->output_request, in_data->current_time,
-                                                 in_data->time_step, in_data->time_scale, &input);
+    const PF_Err err =
+        extra->cb->checkout_layer(in_data->effect_ref, PARAM_INPUT, kInputCheckout, &extra->input->output_request,
+                                  in_data->current_time, in_data->time_step, in_data->time_scale, &input);
     if (err != PF_Err_NONE) return err;
     PF_PreRenderOutput& out = *extra->output;
     out.result_rect = input.result_rect;
@@ -184,8 +190,8 @@ PF_Err smartRenderCommand(const PF_InData* in_data, PF_SmartRenderExtra* extra) 
 
     // Points are in the layer's coordinates; the output lies at its origin.
     const LayerMapping points = layerMappingAt(*in_data, *output, 0.0, 0.0);
-    const LayerMapping pixels =
-        layerMappingAt(*in_data, *output, -static_cast<double>(output->origin_x), -static_cast<double>(output->origin_y));
+    const LayerMapping pixels = layerMappingAt(*in_data, *output, -static_cast<double>(output->origin_x),
+                                               -static_cast<double>(output->origin_y));
     const RenderSettings settings = settingsFrom(params.list(), *output, points);
     const PixelDepth depth = smartDepth(in_data, output, extra->input->bitdepth);
     return renderOver(*in_data, depth, input.world(), *output, settings, pixels);

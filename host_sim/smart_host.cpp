@@ -172,7 +172,8 @@ struct BorrowedRef {
     PF_InData& in;
     PF_ProgPtr saved;
     PF_InteractCallbacks savedInter;
-    BorrowedRef(PF_InData& in_data, SmartHost* host) : in(in_data), saved(in_data.effect_ref), savedInter(in_data.inter) {
+    BorrowedRef(PF_InData& in_data, SmartHost* host)
+        : in(in_data), saved(in_data.effect_ref), savedInter(in_data.inter) {
         in.effect_ref = reinterpret_cast<PF_ProgPtr>(host);
     }
     ~BorrowedRef() {

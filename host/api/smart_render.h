@@ -69,8 +69,8 @@ struct PF_PreRenderCallbacks {
     // checkout_idL is the effect's own number for the checkout, at least 0
     // and unique within the render; index 0 is the input layer.
     PF_Err (*checkout_layer)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long checkout_idL,
-                             const PF_RenderRequest* req, A_long what_time, A_long time_step,
-                             A_u_long time_scale, PF_CheckoutResult* checkout_result);
+                             const PF_RenderRequest* req, A_long what_time, A_long time_step, A_u_long time_scale,
+                             PF_CheckoutResult* checkout_result);
     UnusedHostCallback GuidMixInPtr;
 };
 

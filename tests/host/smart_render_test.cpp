@@ -50,7 +50,7 @@ void scatterScene(ParamSet& p) {
 // A layer as the host describes it, for both ways of rendering.
 struct LayerCase {
     const char* name;
-    int width, height;         // the buffers
+    int width, height;  // the buffers
     int inputWidth, inputHeight;
     std::optional<hostsim::LayerDescription> layer;
 };
@@ -124,12 +124,14 @@ TEST_P(SmartEqualsClassic, SameBytesAndEveryCheckoutGivenBack) {
     EXPECT_EQ(smartHost.released, smartHost.acquired);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, SmartEqualsClassic,
-    testing::Combine(testing::ValuesIn(kLayers),
-                     testing::Values(DepthCase{"8bit", PF_PixelFormat_ARGB32}, DepthCase{"16bit", PF_PixelFormat_ARGB64},
-                                     DepthCase{"float", PF_PixelFormat_ARGB128})),
-    [](const auto& c) { return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name; });
+INSTANTIATE_TEST_SUITE_P(Layers, SmartEqualsClassic,
+                         testing::Combine(testing::ValuesIn(kLayers),
+                                          testing::Values(DepthCase{"8bit", PF_PixelFormat_ARGB32},
+                                                          DepthCase{"16bit", PF_PixelFormat_ARGB64},
+                                                          DepthCase{"float", PF_PixelFormat_ARGB128})),
+                         [](const auto& c) {
+                             return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name;
+                         });
 
 // A float layer of a 32-bpc project: the smart host hands its pixels as they
 // are, so values above 1 go through compositing; a host without smart
@@ -304,6 +306,38 @@ TEST(SmartRender, PreRenderAloneAndMissingRecords) {
               PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(plugin().effectMain(PF_Cmd_SMART_RENDER, &host.in, &host.out, nullptr, nullptr, nullptr),
               PF_Err_BAD_CALLBACK_PARAM);
+}
+
+// The stand-in host owns pre-render data once it is returned and frees it
+// through the effect's function: after the render, or, when no render
+// follows, when it is done with the frame. (Brimvale keeps none; this
+// effect keeps a token.)
+int preRenderDataFreed = 0;
+int preRenderToken = 0;
+void freePreRenderData(void* data) { preRenderDataFreed += data == &preRenderToken; }
+PF_Err effectKeepingData(PF_Cmd cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void* extra) {
+    if (cmd != PF_Cmd_SMART_PRE_RENDER) return PF_Err_NONE;
+    auto* pre = static_cast<PF_PreRenderExtra*>(extra);
+    pre->output->pre_render_data = &preRenderToken;
+    pre->output->delete_pre_render_data_func = freePreRenderData;
+    return PF_Err_NONE;
+}
+
+TEST(SmartHost, FreesPreRenderDataWithOrWithoutARender) {
+    TestHost host;
+    for (const bool render : {true, false}) {
+        preRenderDataFreed = 0;
+        {
+            hostsim::SmartHost smart(hostsim::SmartFrame{});
+            ASSERT_EQ(smart.preRender(effectKeepingData, host.in, host.out), PF_Err_NONE);
+            EXPECT_EQ(preRenderDataFreed, 0);
+            if (render) {
+                ASSERT_EQ(smart.render(effectKeepingData, host.in, host.out), PF_Err_NONE);
+                EXPECT_EQ(preRenderDataFreed, 1);
+            }
+        }
+        EXPECT_EQ(preRenderDataFreed, 1) << (render ? "after a render" : "without a render");
+    }
 }
 
 // Premiere keeps PF_Cmd_RENDER at 8 bits, may ask for a lower resolution
