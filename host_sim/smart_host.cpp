@@ -107,7 +107,7 @@ struct SmartHost::Callbacks {
         }
         const SmartFrame& f = host.frame_;
         if (f.failOutput != PF_Err_NONE) return f.failOutput;
-        const PF_LRect rect = intersect(host.log.answer.result_rect, f.request);
+        const PF_LRect rect = f.outputCoversRequest ? f.request : intersect(host.log.answer.result_rect, f.request);
         void* data = empty(rect) ? nullptr
                                  : at(f.outputData, f.outputRowBytes, pixelBytes(f.format), f.request.left,
                                       f.request.top, rect.left, rect.top);

@@ -33,7 +33,10 @@ struct SmartFrame {
     A_long inputRowBytes = 0, inputWidth = 0, inputHeight = 0;
     A_long inputLeft = 0, inputTop = 0;
     bool inputSolid = false;
-    // The output buffer, which covers the request's rectangle exactly.
+    // The output buffer, which covers the request's rectangle exactly. The
+    // world handed to the effect covers what it answered it would produce,
+    // or, for a host that ignores the answer, the whole request.
+    bool outputCoversRequest = false;
     void* outputData = nullptr;
     A_long outputRowBytes = 0;
     PF_PixelFormat format = PF_PixelFormat_ARGB32;

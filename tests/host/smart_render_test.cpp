@@ -238,6 +238,48 @@ TEST(SmartRender, MaskedInputRendersOnlyItsPixels) {
     EXPECT_EQ(outside, 0);
 }
 
+// A host that hands an output larger than the input (here the whole request
+// over a masked layer): the output pixels with no input under them are
+// composited over transparent black, as PF_Cmd_RENDER composites pixels
+// beyond its input, whichever side of the input they lie on.
+TEST(SmartRender, OutputBeyondTheInputCompositesOverTransparent) {
+    constexpr int kWidth = 64, kHeight = 48;
+    constexpr PF_LRect kMask{8, 4, 40, 30};
+    for (const PF_PixelFormat format : {PF_PixelFormat_ARGB32, PF_PixelFormat_ARGB128}) {
+        SCOPED_TRACE(format);
+        const int bytes = format == PF_PixelFormat_ARGB128 ? 16 : 4;
+        // The classic host's input: the masked pixels, transparent black elsewhere.
+        Frame masked = frameAt(format, kWidth, kHeight, 0, 51);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (x < kMask.left || x >= kMask.right || y < kMask.top || y >= kMask.bottom)
+                    std::memset(reinterpret_cast<std::uint8_t*>(masked.storage.data()) + y * masked.world.rowbytes +
+                                    x * bytes,
+                                0, static_cast<std::size_t>(bytes));
+        Frame classic = frameAt(format, kWidth, kHeight, 0, 52);
+        Frame smart = copyOf(classic);
+        ParamSet params = defaultParams(classic.world);
+        params[PARAM_INPUT].u.ld = masked.world;
+        scatterScene(params);
+        TestHost classicHost;
+        classicHost.pixelFormat = format;
+        ASSERT_EQ(classicHost.call(PF_Cmd_RENDER, params.list(), &classic.world), PF_Err_NONE);
+
+        hostsim::SmartFrame frame = smartFrame(params.list(), smart.world, format);
+        frame.inputData = reinterpret_cast<std::uint8_t*>(masked.storage.data()) + kMask.top * masked.world.rowbytes +
+                          kMask.left * bytes;
+        frame.inputWidth = kMask.right - kMask.left;
+        frame.inputHeight = kMask.bottom - kMask.top;
+        frame.inputLeft = kMask.left;
+        frame.inputTop = kMask.top;
+        frame.outputCoversRequest = true;
+        TestHost smartHost;
+        smartHost.pixelFormat = format;
+        ASSERT_EQ(smartHost.renderSmart(frame), PF_Err_NONE);
+        EXPECT_TRUE(smart.sameBytes(classic));
+    }
+}
+
 // Whatever fails, every parameter and layer checked out is given back and
 // the host's error is the result.
 struct FaultCase {
