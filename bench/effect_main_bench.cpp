@@ -1,8 +1,9 @@
 // Renders the benchmark scenarios S1 to S3 at 3840 x 2160 through EffectMain
 // of the plug-in, with the stand-in host of tests/host: Brimvale.so in the
-// Linux build, Brimvale.aex in the Windows build (run under Wine). After one
-// warm-up render of each, the scenarios take turns for REPS rounds; prints one
-// line per scenario, "S1 WALL_MS CPU_MS": the median of its renders' wall
+// Linux build, Brimvale.aex in the Windows build (run under Wine), each
+// through PF_Cmd_RENDER ("S1") and through the smart pair ("S1-smart"). After
+// one warm-up render of each, the renders take turns for REPS rounds; prints
+// one line per render, "S1 WALL_MS CPU_MS": the median of its renders' wall
 // time and the mean of the process's CPU time (every thread) during them (a
 // mean, as Wine counts CPU time in steps of 10 ms). wine_pairs runs both
 // builds in turn and compares them.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #if defined(_WIN32)
@@ -73,9 +75,11 @@ struct Job {
     const Scenario& scenario;
     Frame input, output;
     ParamSet params;
+    bool smart;
     std::vector<double> wall, cpu;
 
-    Job(const Scenario& s, Frame in, Frame out) : scenario(s), input(std::move(in)), output(std::move(out)) {
+    Job(const Scenario& s, Frame in, Frame out, bool smartPair)
+        : scenario(s), input(std::move(in)), output(std::move(out)), smart(smartPair) {
         params = defaultParams(input.world);
         params[PARAM_MODEL].u.pd.value = s.model;
         params[PARAM_RAMP_SHAPE].u.pd.value = s.rampShape;
@@ -98,7 +102,8 @@ struct Job {
         host.pixelFormat = scenario.format;
         const double cpu0 = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        const PF_Err err = host.call(PF_Cmd_RENDER, params.list(), &output.world);
+        const PF_Err err = smart ? host.renderSmart(params.list(), &output.world)
+                                 : host.call(PF_Cmd_RENDER, params.list(), &output.world);
         const auto end = std::chrono::steady_clock::now();
         if (err != PF_Err_NONE) return {};
         return {std::chrono::duration<double, std::milli>(end - start).count(), processCpuMs() - cpu0};
@@ -106,9 +111,11 @@ struct Job {
 };
 
 template <class Pixel>
-Job makeJob(const Scenario& s) {
-    return Job(s, makeFrame<Pixel>(kWidth, kHeight, 0, 3), makeFrame<Pixel>(kWidth, kHeight, 0, 4));
+Job makeJob(const Scenario& s, bool smart) {
+    return Job(s, makeFrame<Pixel>(kWidth, kHeight, 0, 3), makeFrame<Pixel>(kWidth, kHeight, 0, 4), smart);
 }
+
+std::string nameOf(const Job& job) { return std::string(job.scenario.name) + (job.smart ? "-smart" : ""); }
 
 }  // namespace
 
@@ -119,12 +126,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Job> jobs;
-    jobs.push_back(makeJob<Pixel8>(kScenarios[0]));
-    jobs.push_back(makeJob<Pixel16>(kScenarios[1]));
-    jobs.push_back(makeJob<PixelFloat>(kScenarios[2]));
+    for (const bool smart : {false, true}) {
+        jobs.push_back(makeJob<Pixel8>(kScenarios[0], smart));
+        jobs.push_back(makeJob<Pixel16>(kScenarios[1], smart));
+        jobs.push_back(makeJob<PixelFloat>(kScenarios[2], smart));
+    }
     for (Job& job : jobs) {
         if (job.render().wall < 0) {  // the warm-up: threads started, pages touched
-            std::fprintf(stderr, "effect_main_bench: %s failed to render\n", job.scenario.name);
+            std::fprintf(stderr, "effect_main_bench: %s failed to render\n", nameOf(job).c_str());
             return 1;
         }
     }
@@ -132,7 +141,7 @@ int main(int argc, char** argv) {
         for (Job& job : jobs) {
             const Timing t = job.render();
             if (t.wall < 0) {
-                std::fprintf(stderr, "effect_main_bench: %s failed to render\n", job.scenario.name);
+                std::fprintf(stderr, "effect_main_bench: %s failed to render\n", nameOf(job).c_str());
                 return 1;
             }
             job.wall.push_back(t.wall);
@@ -146,7 +155,7 @@ int main(int argc, char** argv) {
     for (Job& job : jobs) {
         double cpu = 0;
         for (double ms : job.cpu) cpu += ms;
-        std::printf("%s %.3f %.3f\n", job.scenario.name, median(job.wall), cpu / static_cast<double>(job.cpu.size()));
+        std::printf("%s %.3f %.3f\n", nameOf(job).c_str(), median(job.wall), cpu / static_cast<double>(job.cpu.size()));
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // arbitrary parameter values: any double in each slider, any 16.16 point and
 // angle, any popup integer, any colour, any reported pixel format; any layer
 // record (size, downsample factors, pixel aspect ratio, origin), the
-// iteration suite offered, refused or null, and the user stopping the render.
+// iteration suite offered, refused or null, the user stopping the render, and
+// the smart pair with its input and request anywhere near each other.
 #include <cstdint>
 #include <cstring>
 
@@ -109,6 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         host.layer = layer;
     }
 
+    // The smart pair instead of the command: the input and the request placed
+    // anywhere near each other on the layer, the output the effect's answer
+    // or the whole request.
+    const std::uint8_t smart = in.take<std::uint8_t>();
+    if (smart & 1) {
+        hostsim::SmartFrame frame = smartFrame(params.list(), output.world, host.pixelFormat, in.take<std::int8_t>(),
+                                               in.take<std::int8_t>());
+        frame.inputLeft = in.take<std::int8_t>();
+        frame.inputTop = in.take<std::int8_t>();
+        frame.outputCoversRequest = (smart & 2) != 0;
+        host.renderSmart(frame);
+        return 0;
+    }
     host.call(cmd, params.list(), &output.world);
     return 0;
 }

@@ -42,7 +42,9 @@ inline constexpr std::uint32_t kEffectVersion = (kVersionMajor << 19) | (kVersio
 
 // Deep colour aware (bit 25) and send-update-params-UI (bit 26).
 inline constexpr std::uint32_t kGlobalOutFlags = (1u << 25) | (1u << 26);
-// Supports threaded rendering (bit 27).
-inline constexpr std::uint32_t kGlobalOutFlags2 = 1u << 27;
+// Smart render (bit 10), float colour (bit 12) and threaded rendering
+// (bit 27). The host hands float buffers only to an effect that declares
+// the first two, and then sends the smart-render commands at every depth.
+inline constexpr std::uint32_t kGlobalOutFlags2 = (1u << 10) | (1u << 12) | (1u << 27);
 
 }  // namespace brimvale::identity

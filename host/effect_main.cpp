@@ -25,7 +25,7 @@ BRIMVALE_EXPORT PF_Err PluginDataEntryFunction(PF_PluginDataPtr inPtr, PF_Plugin
 // is a host error code and becomes the result; anything else is reported as
 // damaged internal state.
 BRIMVALE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                                  PF_LayerDef* output, void* /*extra*/) {
+                                  PF_LayerDef* output, void* extra) {
     try {
         switch (cmd) {
         case PF_Cmd_ABOUT:
@@ -36,6 +36,10 @@ BRIMVALE_EXPORT PF_Err EffectMain(PF_Cmd cmd, PF_InData* in_data, PF_OutData* ou
             return brimvale::paramsSetupCommand(in_data, out_data);
         case PF_Cmd_RENDER:
             return brimvale::renderCommand(in_data, params, output);
+        case PF_Cmd_SMART_PRE_RENDER:
+            return brimvale::smartPreRenderCommand(in_data, static_cast<PF_PreRenderExtra*>(extra));
+        case PF_Cmd_SMART_RENDER:
+            return brimvale::smartRenderCommand(in_data, static_cast<PF_SmartRenderExtra*>(extra));
         default:
             return PF_Err_NONE;
         }

@@ -13,7 +13,8 @@ static_assert(static_cast<A_long>(identity::kVersionStage) == PF_Stage_DEVELOP);
 static_assert(identity::kGlobalOutFlags ==
               static_cast<std::uint32_t>(PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI));
 static_assert(identity::kGlobalOutFlags2 ==
-              static_cast<std::uint32_t>(PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
+              static_cast<std::uint32_t>(PF_OutFlag2_SUPPORTS_SMART_RENDER | PF_OutFlag2_FLOAT_COLOR_AWARE |
+                                        PF_OutFlag2_SUPPORTS_THREADED_RENDERING));
 
 // Reports version and capabilities and pins the library in memory; the
 // effect keeps no global data.

@@ -15,4 +15,8 @@ namespace brimvale {
 // that ordinary case.
 LayerMapping layerMappingOf(const PF_InData& in_data, const PF_LayerDef& output);
 
+// The same with the layer's top-left corner given in the output's own
+// pixels, as a smart render learns it from the output's origin.
+LayerMapping layerMappingAt(const PF_InData& in_data, const PF_LayerDef& output, double cornerX, double cornerY);
+
 }  // namespace brimvale

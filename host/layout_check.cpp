@@ -117,6 +117,11 @@ TYPE(decltype(PF_FloatSliderDef::valid_min), float);
 
 // Callback tables.
 SIZE(PF_InteractCallbacks, 176);
+AT(PF_InteractCallbacks, checkout_param, 0);
+AT(PF_InteractCallbacks, checkin_param, 8);
+TYPE(decltype(PF_InteractCallbacks::checkout_param),
+     PF_Err (*)(PF_ProgPtr, PF_ParamIndex, A_long, A_long, A_u_long, PF_ParamDef*));
+TYPE(decltype(PF_InteractCallbacks::checkin_param), PF_Err (*)(PF_ProgPtr, PF_ParamDef*));
 AT(PF_InteractCallbacks, add_param, 16);
 AT(PF_InteractCallbacks, abort, 24);
 TYPE(decltype(PF_InteractCallbacks::add_param), PF_Err (*)(PF_ProgPtr, PF_ParamIndex, PF_ParamDef*));
@@ -173,6 +178,64 @@ TYPE(PF_FilterProc, PF_Err (*)(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef**, P
 TYPE(PF_PluginDataCB, A_long (*)(PF_PluginDataPtr, const A_u_char*, const A_u_char*, const A_u_char*,
                                  const A_u_char*, A_long, A_long, A_long, A_long));
 
+// Smart rendering.
+SIZE(PF_RenderRequest, 44);
+AT(PF_RenderRequest, rect, 0);
+AT(PF_RenderRequest, field, 16);
+AT(PF_RenderRequest, channel_mask, 20);
+AT(PF_RenderRequest, preserve_rgb_of_zero_alpha, 24);
+AT(PF_RenderRequest, reserved, 28);
+SIZE(PF_CheckoutResult, 76);
+AT(PF_CheckoutResult, result_rect, 0);
+AT(PF_CheckoutResult, max_result_rect, 16);
+AT(PF_CheckoutResult, par, 32);
+AT(PF_CheckoutResult, solid, 40);
+AT(PF_CheckoutResult, ref_width, 44);
+AT(PF_CheckoutResult, ref_height, 48);
+AT(PF_CheckoutResult, reserved, 52);
+SIZE(PF_PreRenderInput, 64);
+AT(PF_PreRenderInput, output_request, 0);
+AT(PF_PreRenderInput, bitdepth, 44);
+AT(PF_PreRenderInput, gpu_data, 48);
+AT(PF_PreRenderInput, what_gpu, 56);
+AT(PF_PreRenderInput, device_index, 60);
+SIZE(PF_PreRenderOutput, 56);
+AT(PF_PreRenderOutput, result_rect, 0);
+AT(PF_PreRenderOutput, max_result_rect, 16);
+AT(PF_PreRenderOutput, solid, 32);
+AT(PF_PreRenderOutput, reserved, 33);
+AT(PF_PreRenderOutput, flags, 34);
+AT(PF_PreRenderOutput, pre_render_data, 40);
+AT(PF_PreRenderOutput, delete_pre_render_data_func, 48);
+TYPE(PF_DeletePreRenderDataFunc, void (*)(void*));
+SIZE(PF_PreRenderCallbacks, 16);
+AT(PF_PreRenderCallbacks, checkout_layer, 0);
+AT(PF_PreRenderCallbacks, GuidMixInPtr, 8);
+TYPE(decltype(PF_PreRenderCallbacks::checkout_layer),
+     PF_Err (*)(PF_ProgPtr, PF_ParamIndex, A_long, const PF_RenderRequest*, A_long, A_long, A_u_long,
+                PF_CheckoutResult*));
+SIZE(PF_PreRenderExtra, 24);
+AT(PF_PreRenderExtra, input, 0);
+AT(PF_PreRenderExtra, output, 8);
+AT(PF_PreRenderExtra, cb, 16);
+SIZE(PF_SmartRenderInput, 72);
+AT(PF_SmartRenderInput, output_request, 0);
+AT(PF_SmartRenderInput, bitdepth, 44);
+AT(PF_SmartRenderInput, pre_render_data, 48);
+AT(PF_SmartRenderInput, gpu_data, 56);
+AT(PF_SmartRenderInput, what_gpu, 64);
+AT(PF_SmartRenderInput, device_index, 68);
+SIZE(PF_SmartRenderCallbacks, 24);
+AT(PF_SmartRenderCallbacks, checkout_layer_pixels, 0);
+AT(PF_SmartRenderCallbacks, checkin_layer_pixels, 8);
+AT(PF_SmartRenderCallbacks, checkout_output, 16);
+TYPE(decltype(PF_SmartRenderCallbacks::checkout_layer_pixels), PF_Err (*)(PF_ProgPtr, A_long, PF_EffectWorld**));
+TYPE(decltype(PF_SmartRenderCallbacks::checkin_layer_pixels), PF_Err (*)(PF_ProgPtr, A_long));
+TYPE(decltype(PF_SmartRenderCallbacks::checkout_output), PF_Err (*)(PF_ProgPtr, PF_EffectWorld**));
+SIZE(PF_SmartRenderExtra, 16);
+AT(PF_SmartRenderExtra, input, 0);
+AT(PF_SmartRenderExtra, cb, 8);
+
 // Suites.
 SIZE(SPBasicSuite, 56);
 AT(SPBasicSuite, AcquireSuite, 0);
@@ -211,6 +274,8 @@ VALUE(PF_Cmd_SEQUENCE_SETDOWN, 8);
 VALUE(PF_Cmd_FRAME_SETUP, 10);
 VALUE(PF_Cmd_RENDER, 11);
 VALUE(PF_Cmd_UPDATE_PARAMS_UI, 14);
+VALUE(PF_Cmd_SMART_PRE_RENDER, 23);
+VALUE(PF_Cmd_SMART_RENDER, 24);
 VALUE(PF_Err_NONE, 0);
 VALUE(PF_Err_OUT_OF_MEMORY, 4);
 VALUE(PF_Err_INTERNAL_STRUCT_DAMAGED, 512);
@@ -228,7 +293,11 @@ VALUE(PF_Param_FLOAT_SLIDER, 10);
 VALUE(PF_ValueDisplayFlag_PERCENT, 1);
 VALUE(PF_OutFlag_DEEP_COLOR_AWARE, 0x02000000);
 VALUE(PF_OutFlag_SEND_UPDATE_PARAMS_UI, 0x04000000);
+VALUE(PF_OutFlag2_SUPPORTS_SMART_RENDER, 0x00000400);
+VALUE(PF_OutFlag2_FLOAT_COLOR_AWARE, 0x00001000);
 VALUE(PF_OutFlag2_SUPPORTS_THREADED_RENDERING, 0x08000000);
+VALUE(PF_ChannelMask_ARGB, 0xF);
+VALUE(PF_GPU_Framework_NONE, 0);
 VALUE(PF_Stage_DEVELOP, 0);
 VALUE(PF_VERSION(1, 0, 0, PF_Stage_DEVELOP, 1), 0x80001u);
 VALUE(PF_PixelFormat_ARGB32, 0x62677261);   // "argb", first character lowest

@@ -1,21 +1,17 @@
-#include "engine/frame_rows.h"
 #include "host/commands.h"
 #include "host/host_rows.h"
 #include "host/layer_geometry.h"
 #include "host/param_table.h"
+#include "host/render_parts.h"
 #include "host/scoped_suite.h"
 
 namespace brimvale {
-
-namespace {
 
 PixelBuffer bufferOf(const PF_LayerDef& world) {
     return {world.data, world.rowbytes, world.width, world.height};
 }
 
-// Each parameter's value through its row's conversion (host units to plain
-// floats, once), then the output's size.
-RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output, const LayerMapping& layer) {
+RenderSettings settingsFrom(PF_ParamDef* const params[], const PF_LayerDef& output, const LayerMapping& layer) {
     RenderSettings s{};
     for (const ParamEntry& e : kParamTable) e.store(s, *params[e.position], layer);
     s.width = output.width;
@@ -23,12 +19,10 @@ RenderSettings settingsFrom(PF_ParamDef* params[], const PF_LayerDef& output, co
     return s;
 }
 
-// The output's pixel format as the host reports it. Without the World Suite
-// the format stays invalid, which renders at 8 bits.
-PF_PixelFormat pixelFormatOf(const PF_InData* in_data, const PF_LayerDef* output) {
+PF_PixelFormat pixelFormatOf(const PF_InData* in_data, const PF_LayerDef* world) {
     PF_PixelFormat format = PF_PixelFormat_INVALID;
     const ScopedSuite<PF_WorldSuite2> worlds(in_data->pica_basicP, kPFWorldSuite, kPFWorldSuiteVersion2);
-    if (worlds.get() != nullptr) worlds.get()->PF_GetPixelFormat(output, &format);
+    if (worlds.get() != nullptr) worlds.get()->PF_GetPixelFormat(world, &format);
     return format;
 }
 
@@ -37,8 +31,6 @@ PixelDepth depthOf(PF_PixelFormat format) {
     if (format == PF_PixelFormat_ARGB64) return PixelDepth::Bits16;
     return PixelDepth::Bits8;
 }
-
-}  // namespace
 
 // The input layer is taken to share the output's pixel format. The rows run
 // on the host's threads; a render the user stops returns the host's

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host_sim/poison.h"
+#include "host_sim/smart_host.h"
 #include "host_sim/stand_ins.h"
 
 namespace brimvale::cli {
@@ -98,8 +99,8 @@ void setValue(PF_ParamDef& def, const ParamInfo& info, const UserValue& value) {
     }
 }
 
-// The effect asks the World Suite for the output's format, which the
-// stand-in reads from behind the world record.
+// The effect asks the World Suite for a world's format, which the stand-in
+// reads from behind the world record.
 hostsim::HostWorld worldOf(Image& image, PF_PixelFormat format) {
     return hostsim::hostWorld(image.data.data(), rowBytes(image), image.width, image.height, format);
 }
@@ -112,6 +113,8 @@ PF_PixelFormat formatOf(Depth depth) {
     }
     return PF_PixelFormat_INVALID;
 }
+
+A_short bitdepthOf(Depth depth) { return depth == Depth::F32 ? 32 : depth == Depth::U16 ? 16 : 8; }
 
 }  // namespace
 
@@ -144,8 +147,12 @@ PluginHost::PluginHost(const std::string& path) : path_(path) {
     entry_ = reinterpret_cast<EntryPoint>(dlsym(handle, "EffectMain"));
     if (!entry_) throw UsageError("plug-in \"" + path + "\" lacks EffectMain");
     Command command;
+    // The flags start clear: an effect sets only those it declares.
+    command.records.out.out_flags = 0;
+    command.records.out.out_flags2 = 0;
     check(call(PF_Cmd_GLOBAL_SETUP, command.records, nullptr, nullptr), "GLOBAL_SETUP");
     version_ = command.records.out.my_version;
+    smart_ = (command.records.out.out_flags2 & PF_OutFlag2_SUPPORTS_SMART_RENDER) != 0;
 }
 
 PF_Err PluginHost::call(PF_Cmd cmd, hostsim::HostRecords& records, PF_ParamDef** params, PF_LayerDef* output) {
@@ -192,7 +199,10 @@ const std::vector<ParamInfo>& PluginHost::params() {
     return infos_;
 }
 
-// The host hands back the definitions the effect made, with today's values.
+// The host's way at every depth: the smart pair for an effect that declared
+// smart rendering, with the definitions the effect made and today's values
+// to check out, the input layer the output's size at the same place; else
+// PF_Cmd_RENDER with those definitions and values.
 void PluginHost::render(const std::vector<UserValue>& values, Image& input, Image& output, Ratio pixelAspect) {
     const std::vector<ParamInfo>& infos = params();
     std::vector<PF_ParamDef> defs(defs_.size() + 1);
@@ -203,14 +213,35 @@ void PluginHost::render(const std::vector<UserValue>& values, Image& input, Imag
         defs[i + 1] = defs_[i];
         setValue(defs[i + 1], infos[i], values.at(i));
     }
-    std::vector<PF_ParamDef*> list;
-    for (PF_ParamDef& d : defs) list.push_back(&d);
-    hostsim::HostWorld world = worldOf(output, formatOf(output.depth));
     Command command;
     hostsim::LayerDescription layer{output.width, output.height};
     layer.pixelAspect = {static_cast<A_long>(pixelAspect.num), static_cast<A_u_long>(pixelAspect.den)};
     hostsim::describeLayer(command.records.in, layer);
-    check(call(PF_Cmd_RENDER, command.records, list.data(), &world.world), "RENDER");
+    if (!smart_) {
+        std::vector<PF_ParamDef*> list;
+        for (PF_ParamDef& d : defs) list.push_back(&d);
+        hostsim::HostWorld world = worldOf(output, formatOf(output.depth));
+        check(call(PF_Cmd_RENDER, command.records, list.data(), &world.world), "RENDER");
+        return;
+    }
+    hostsim::SmartFrame frame;
+    frame.values = std::move(defs);
+    frame.inputData = input.data.data();
+    frame.inputRowBytes = rowBytes(input);
+    frame.inputWidth = input.width;
+    frame.inputHeight = input.height;
+    frame.outputData = output.data.data();
+    frame.outputRowBytes = rowBytes(output);
+    frame.format = formatOf(output.depth);
+    frame.bitdepth = bitdepthOf(output.depth);
+    frame.request = {0, 0, output.width, output.height};
+    frame.refWidth = output.width;
+    frame.refHeight = output.height;
+    frame.pixelAspect = layer.pixelAspect;
+    hostsim::poisonClassicOnly(command.records.in);
+    hostsim::SmartHost smart(std::move(frame));
+    check(smart.preRender(entry_, command.records.in, command.records.out), "SMART_PRE_RENDER");
+    check(smart.render(entry_, command.records.in, command.records.out), "SMART_RENDER");
 }
 
 }  // namespace brimvale::cli

@@ -30,10 +30,12 @@ public:
     // Runs the parameter set-up once and returns what the effect declared.
     const std::vector<ParamInfo>& params();
 
-    // Renders one frame. `values` holds one value per declared parameter, in
-    // order; `output` is written at its own size and depth, `input` (of the
-    // same depth) is handed over as it is. The layer is the output's size at
-    // full resolution, its pixels `pixelAspect` wide for 1 high.
+    // Renders one frame, through the smart pair when the effect declared
+    // smart rendering at its global set-up, else through PF_Cmd_RENDER.
+    // `values` holds one value per declared parameter, in order; `output` is
+    // written at its own size and depth, `input` (of the same depth and
+    // size) is handed over as it is. The layer is the output's size at full
+    // resolution, its pixels `pixelAspect` wide for 1 high.
     void render(const std::vector<UserValue>& values, Image& input, Image& output, Ratio pixelAspect = {});
 
 private:
@@ -45,6 +47,7 @@ private:
     std::string path_;
     EntryPoint entry_ = nullptr;
     std::uint32_t version_ = 0;
+    bool smart_ = false;  // the effect declared PF_OutFlag2_SUPPORTS_SMART_RENDER
     bool paramsReady_ = false;
     std::vector<PF_ParamDef> defs_;  // positions 1 and up, as the effect added them
     std::vector<ParamInfo> infos_;

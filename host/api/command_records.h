@@ -6,13 +6,18 @@
 
 #include "host_suites.h"
 #include "param_records.h"
+#include "smart_render.h"
 
-// The host's per-command callbacks; add_param is the third. abort answers
-// PF_Interrupt_CANCEL once the user has asked to stop the render, and may be
-// called only from the thread the host called the effect on.
+// The host's per-command callbacks. checkout_param fills a record of the
+// effect's own with a parameter's value at a time (in time_scale units);
+// each checkout is given back through checkin_param. add_param is the
+// third. abort answers PF_Interrupt_CANCEL once the user has asked to stop
+// the render, and may be called only from the thread the host called the
+// effect on.
 struct PF_InteractCallbacks {
-    UnusedHostCallback checkout_param;
-    UnusedHostCallback checkin_param;
+    PF_Err (*checkout_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time, A_long time_step,
+                             A_u_long time_scale, PF_ParamDef* param);
+    PF_Err (*checkin_param)(PF_ProgPtr effect_ref, PF_ParamDef* param);
     PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
     PF_Err (*abort)(PF_ProgPtr effect_ref);
     UnusedHostCallback progress;

@@ -72,6 +72,8 @@ enum : A_long {
     PF_Cmd_FRAME_SETDOWN = 12,
     PF_Cmd_USER_CHANGED_PARAM = 13,
     PF_Cmd_UPDATE_PARAMS_UI = 14,
+    PF_Cmd_SMART_PRE_RENDER = 23,  // the smart-render pair: the host's request, then the render
+    PF_Cmd_SMART_RENDER = 24,
 };
 
 typedef A_long PF_OutFlags;
@@ -84,6 +86,8 @@ enum : A_long {
 typedef A_long PF_OutFlags2;
 enum : A_long {
     PF_OutFlag2_NONE = 0,
+    PF_OutFlag2_SUPPORTS_SMART_RENDER = 1 << 10,
+    PF_OutFlag2_FLOAT_COLOR_AWARE = 1 << 12,  // honoured only with smart render
     PF_OutFlag2_SUPPORTS_THREADED_RENDERING = 1 << 27,
 };
 

@@ -42,7 +42,7 @@ TEST(RegistrationResource, MatchesThePropertyTable) {
         {"eVER", 4, word(0x80001)},
         {"eINF", 2, bytes({0, 0})},
         {"eGLO", 4, word(0x06000000)},
-        {"eGL2", 4, word(0x08000000)},
+        {"eGL2", 4, word(0x08001400)},  // smart render, float colour, threaded rendering
         {"eMNA", 16, pascal("Quill_Brimvale")},
         {"aeFL", 4, word(8)},
     };
@@ -79,7 +79,7 @@ TEST(GlobalSetup, ReportsTheResourcesVersionAndFlags) {
 
     EXPECT_EQ(host.out.my_version, 0x80001u);
     EXPECT_EQ(host.out.out_flags, 0x06000000);
-    EXPECT_EQ(host.out.out_flags2, 0x08000000);
+    EXPECT_EQ(host.out.out_flags2, 0x08001400);
     EXPECT_EQ(host.out.my_version, le32(b, propertyData(b, "eVER")));
     EXPECT_EQ(static_cast<std::uint32_t>(host.out.out_flags), le32(b, propertyData(b, "eGLO")));
     EXPECT_EQ(static_cast<std::uint32_t>(host.out.out_flags2), le32(b, propertyData(b, "eGL2")));

@@ -149,6 +149,56 @@ PF_Err TestHost::call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output) {
     return (entry != nullptr ? entry : plugin().effectMain)(cmd, &in, &out, params, output, nullptr);
 }
 
+A_short bitdepthOf(PF_PixelFormat format) {
+    return format == PF_PixelFormat_ARGB128 ? 32 : format == PF_PixelFormat_ARGB64 ? 16 : 8;
+}
+
+PF_Err TestHost::renderSmart(const hostsim::SmartFrame& frame, hostsim::SmartLog* log) {
+    hostsim::describeLayer(in, layer ? *layer : hostsim::LayerDescription{frame.refWidth, frame.refHeight});
+    hostsim::poisonClassicOnly(in);
+    hostsim::SmartHost smart(frame);
+    const EffectMainFn effect = entry != nullptr ? entry : plugin().effectMain;
+    PF_Err err = smart.preRender(effect, in, out);
+    if (err == PF_Err_NONE) err = smart.render(effect, in, out);
+    if (log != nullptr) *log = smart.log;
+    return err;
+}
+
+hostsim::SmartFrame smartFrame(PF_ParamDef** params, const PF_EffectWorld& output, PF_PixelFormat format,
+                               A_long left, A_long top) {
+    const PF_LayerDef& input = params[PARAM_INPUT]->u.ld;
+    hostsim::SmartFrame frame;
+    for (int i = 0; i < PARAM_COUNT; ++i) frame.values.push_back(*params[i]);
+    frame.inputData = input.data;
+    frame.inputRowBytes = input.rowbytes;
+    frame.inputWidth = input.width;
+    frame.inputHeight = input.height;
+    frame.inputLeft = left;
+    frame.inputTop = top;
+    frame.outputData = output.data;
+    frame.outputRowBytes = output.rowbytes;
+    frame.format = format;
+    frame.bitdepth = bitdepthOf(format);
+    frame.request = {left, top, left + output.width, top + output.height};
+    frame.refWidth = output.width;
+    frame.refHeight = output.height;
+    return frame;
+}
+
+PF_Err TestHost::renderSmart(PF_ParamDef** params, PF_LayerDef* output, hostsim::SmartLog* log) {
+    const hostsim::LayerDescription described = layer ? *layer : hostsim::LayerDescription{output->width, output->height};
+    hostsim::SmartFrame frame = smartFrame(params, *output, pixelFormat, -described.originX, -described.originY);
+    // Points move from the buffer's pixels to the layer's.
+    for (const int point : {PARAM_START_POINT, PARAM_END_POINT}) {
+        frame.values[point].u.td.x_value -= described.originX * 65536;
+        frame.values[point].u.td.y_value -= described.originY * 65536;
+    }
+    frame.refWidth = described.width;
+    frame.refHeight = described.height;
+    frame.pixelAspect = described.pixelAspect;
+    return renderSmart(frame, log);
+}
+
 int abortCallsOffThread() { return offThreadAborts.load(); }
 
 HostThread::HostThread() : thread_([this] { loop(); }) {}

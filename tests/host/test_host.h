@@ -20,6 +20,7 @@
 #include "host/effect_api.h"
 #include "host/param_table.h"
 #include "host_sim/host_records.h"
+#include "host_sim/smart_host.h"
 #include "host_sim/stand_ins.h"
 
 namespace brimvale::testhost {
@@ -58,6 +59,15 @@ public:
     // A render also describes the layer in PF_InData: `layer`, or by default
     // a layer of the output's size at full resolution with square pixels.
     PF_Err call(PF_Cmd cmd, PF_ParamDef** params = nullptr, PF_LayerDef* output = nullptr);
+
+    // Renders through the smart pair what call(PF_Cmd_RENDER, params, output)
+    // renders: the same buffers, depth and values, with the input and the
+    // output placed on the layer at the layer's origin (negative where an
+    // earlier effect expanded it) and points in layer coordinates. No
+    // parameter array is passed; `log`, when given, gets what the host saw.
+    PF_Err renderSmart(PF_ParamDef** params, PF_LayerDef* output, hostsim::SmartLog* log = nullptr);
+    // The same pair for a frame described whole.
+    PF_Err renderSmart(const hostsim::SmartFrame& frame, hostsim::SmartLog* log = nullptr);
 
     // Switches.
     SuiteMode ansiSuite = SuiteMode::Available;
@@ -156,5 +166,14 @@ ParamSet defaultParams(const PF_EffectWorld& input);
 PF_Err renderSmallFrame(EffectMainFn entry);
 
 constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
+
+// The project depth a pixel format belongs to: 8, 16 or 32.
+A_short bitdepthOf(PF_PixelFormat format);
+
+// What a smart host holds for one frame of these values: the input and the
+// output buffers with their top-left corners at (left, top) on the layer,
+// the request the output's rectangle, the layer the output's size.
+hostsim::SmartFrame smartFrame(PF_ParamDef** params, const PF_EffectWorld& output, PF_PixelFormat format,
+                               A_long left = 0, A_long top = 0);
 
 }  // namespace brimvale::testhost

@@ -1,5 +1,6 @@
 // Compares the frames Brimvale.aex rendered under Wine (a dump written by
-// `wine_host dump`) with the same cases rendered here by Brimvale.so.
+// `wine_host dump`) with the same cases rendered here by Brimvale.so, each
+// through the render command and through the smart pair, which must agree.
 // The engine takes no function from the C library whose result could differ
 // between platforms, so every frame must be identical byte for byte; where
 // one is not, the largest colour difference and the share of pixels show how
@@ -76,22 +77,34 @@ int main(int argc, char** argv) {
     for (const RenderCase& c : renderCases()) {
         for (int f = 0; f < 3; ++f) {
             const PF_PixelFormat format = kCaseFormats[f];
-            const std::vector<std::uint8_t> frame = renderCase(c, format);
-            if (frame.empty() || offset + frame.size() > wine.size()) {
-                std::fprintf(stderr, "cross_compare: no frame for %s %s\n", c.name, formatNames[f]);
-                return 1;
+            std::vector<std::uint8_t> classic;
+            for (const HostMode mode : kHostModes) {
+                const char* how = mode == HostMode::Smart ? "smart" : "render";
+                const std::vector<std::uint8_t> frame = renderCase(c, format, mode);
+                if (frame.empty() || offset + frame.size() > wine.size()) {
+                    std::fprintf(stderr, "cross_compare: no %s frame for %s %s\n", how, c.name, formatNames[f]);
+                    return 1;
+                }
+                // The smart pair gives the render command's bytes.
+                if (mode == HostMode::Classic) {
+                    classic = frame;
+                } else if (frame != classic) {
+                    ++failures;
+                    std::printf("FAILED: %s %s: the smart frame differs from the render command's\n", c.name,
+                                formatNames[f]);
+                }
+                Tally one;
+                compare(frame.data(), wine.data() + offset, frame.size(), format, one);
+                offset += frame.size();
+                if (std::memcmp(frame.data(), wine.data() + offset - frame.size(), frame.size()) != 0) {
+                    ++failures;
+                    std::printf("FAILED: %s %s %s: frames differ in %zu pixels, max colour difference %g, alpha in %zu\n",
+                                c.name, formatNames[f], how, one.differing, one.maxDiff, one.alphaDiffers);
+                }
+                Tally& t = tallies[c.scatterOn][f];
+                t.maxDiff = std::max(t.maxDiff, one.maxDiff);
+                t.pixels += one.pixels, t.differing += one.differing, t.alphaDiffers += one.alphaDiffers;
             }
-            Tally one;
-            compare(frame.data(), wine.data() + offset, frame.size(), format, one);
-            offset += frame.size();
-            if (std::memcmp(frame.data(), wine.data() + offset - frame.size(), frame.size()) != 0) {
-                ++failures;
-                std::printf("FAILED: %s %s: frames differ in %zu pixels, max colour difference %g, alpha in %zu\n",
-                            c.name, formatNames[f], one.differing, one.maxDiff, one.alphaDiffers);
-            }
-            Tally& t = tallies[c.scatterOn][f];
-            t.maxDiff = std::max(t.maxDiff, one.maxDiff);
-            t.pixels += one.pixels, t.differing += one.differing, t.alphaDiffers += one.alphaDiffers;
         }
     }
     if (offset != wine.size()) {
@@ -99,7 +112,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Linux .so against Windows .aex under Wine, all models, %dx%d:\n", kCaseWidth, kCaseHeight);
+    std::printf("Linux .so against Windows .aex under Wine, all models, render command and smart pair, %dx%d:\n",
+                kCaseWidth, kCaseHeight);
     std::printf("%-8s %-8s %-16s %-18s %s\n", "scatter", "depth", "max colour diff", "pixels differing", "alpha");
     for (int s = 0; s < 2; ++s)
         for (int f = 0; f < 3; ++f) {

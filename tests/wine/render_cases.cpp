@@ -60,24 +60,26 @@ ParamSet caseParams(const CaseValues& v, const PF_EffectWorld& input, const PF_E
 }
 
 template <class Pixel>
-std::vector<std::uint8_t> render(const RenderCase& c, PF_PixelFormat format) {
+std::vector<std::uint8_t> render(const RenderCase& c, PF_PixelFormat format, HostMode mode) {
     Frame input = makeFrame<Pixel>(kCaseWidth, kCaseHeight, 0, 11);
     Frame output = makeFrame<Pixel>(kCaseWidth, kCaseHeight, 0, 12);
     ParamSet params = caseParams(c.values, input.world, output.world);
     TestHost host;
     host.pixelFormat = format;
     if (c.layer.width != 0) host.layer = c.layer;
-    if (host.call(PF_Cmd_RENDER, params.list(), &output.world) != PF_Err_NONE) return {};
+    const PF_Err err = mode == HostMode::Smart ? host.renderSmart(params.list(), &output.world)
+                                               : host.call(PF_Cmd_RENDER, params.list(), &output.world);
+    if (err != PF_Err_NONE) return {};
     const std::size_t size = sizeof(Pixel) * kCaseWidth * kCaseHeight;
     return {output.bytes(), output.bytes() + size};
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format) {
-    if (format == PF_PixelFormat_ARGB64) return render<Pixel16>(c, format);
-    if (format == PF_PixelFormat_ARGB128) return render<PixelFloat>(c, format);
-    return render<Pixel8>(c, format);
+std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format, HostMode mode) {
+    if (format == PF_PixelFormat_ARGB64) return render<Pixel16>(c, format, mode);
+    if (format == PF_PixelFormat_ARGB128) return render<PixelFloat>(c, format, mode);
+    return render<Pixel8>(c, format, mode);
 }
 
 }  // namespace brimvale::testhost

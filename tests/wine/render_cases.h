@@ -1,5 +1,6 @@
 // The frames rendered on both platforms for the cross-platform comparison:
-// every model with Scatter off and on, each in the three pixel formats, over
+// every model with Scatter off and on, each in the three pixel formats and
+// by both the render command and the smart pair, over
 // the same input layer, through the plug-in's EffectMain; two of them on a
 // layer the buffer does not simply equal.
 #pragma once
@@ -40,8 +41,13 @@ const std::vector<RenderCase>& renderCases();
 
 std::size_t pixelBytes(PF_PixelFormat format);
 
+// How the host drives the render: PF_Cmd_RENDER, or the smart pair with the
+// same buffers placed on the layer.
+enum class HostMode { Classic, Smart };
+inline constexpr HostMode kHostModes[] = {HostMode::Classic, HostMode::Smart};
+
 // Renders one case in one format and returns the output frame's bytes, rows
 // tightly packed; empty when EffectMain reported an error.
-std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format);
+std::vector<std::uint8_t> renderCase(const RenderCase& c, PF_PixelFormat format, HostMode mode);
 
 }  // namespace brimvale::testhost

@@ -5,6 +5,7 @@
 //   wine_host register        both exports, PluginDataEntryFunction
 //   wine_host commands        GLOBAL_SETUP, PARAMS_SETUP, ABOUT, others
 //   wine_host render          RENDER in the three formats, the host's threads at work
+//   wine_host modes           the smart pair's checkouts and failures, Premiere's RENDER
 //   wine_host dump OUT        renders the cross-platform cases into OUT
 //   wine_host unload N        N cycles of load, set-up, render, unload
 //   wine_host parallel        8 host threads rendering at once: the threads gained
@@ -112,7 +113,7 @@ int commandsCheck() {
         TestHost host;
         check(host.call(PF_Cmd_GLOBAL_SETUP) == PF_Err_NONE, "GLOBAL_SETUP result");
         check(host.out.my_version == 0x80001 && host.out.out_flags == 0x06000000 &&
-                  host.out.out_flags2 == 0x08000000,
+                  host.out.out_flags2 == 0x08001400,
               "GLOBAL_SETUP version and flags");
     }
     {
@@ -275,13 +276,67 @@ int unloadCheck(int cycles) {
     return failures == 0 ? 0 : 1;
 }
 
+// The smart host's rules and Premiere's way, on the .aex: every checkout
+// given back on success and on a failure, a pre-render with no render, and
+// Premiere's lower resolution before the full one with downsample factors 0.
+int modesCheck() {
+    const Frame input = makeFrame<PixelFloat>(64, 32, 0, 5);
+    for (const PF_Err failing : {PF_Err_NONE, PF_Err_OUT_OF_MEMORY}) {
+        Frame output = makeFrame<PixelFloat>(64, 32, 0, 6);
+        ParamSet params = defaultParams(output.world);
+        params[PARAM_INPUT].u.ld = input.world;
+        hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB128);
+        frame.failOutput = failing;
+        TestHost host;
+        host.pixelFormat = PF_PixelFormat_ARGB128;
+        hostsim::SmartLog log;
+        const std::string what = failing ? "smart render with checkout_output failing" : "smart render";
+        check(host.renderSmart(frame, &log) == failing, what + " result");
+        check(log.paramsIn == static_cast<int>(log.paramsOut.size()) && log.paramsOut.size() == PARAM_COUNT - 1,
+              what + ": every parameter checked out and in");
+        check(log.pixelsOut == 1 && log.pixelsIn == 1 && log.refused == 0, what + ": the input checked out and in");
+    }
+    {
+        Frame output = makeFrame<PixelFloat>(64, 32, 0, 6);
+        ParamSet params = defaultParams(output.world);
+        params[PARAM_INPUT].u.ld = input.world;
+        hostsim::SmartFrame frame = smartFrame(params.list(), output.world, PF_PixelFormat_ARGB128);
+        TestHost host;
+        hostsim::describeLayer(host.in, {64, 32});
+        hostsim::poisonClassicOnly(host.in);
+        hostsim::SmartHost smart(frame);
+        check(smart.preRender(plugin().effectMain, host.in, host.out) == PF_Err_NONE, "pre-render alone");
+        check(smart.log.answer.result_rect.right == 64 && smart.log.answer.result_rect.bottom == 32 &&
+                  smart.log.answer.pre_render_data == nullptr,
+              "pre-render answers the input's rectangle and keeps no data");
+    }
+    for (const int scale : {2, 1}) {
+        const Frame small = makeFrame<Pixel8>(96 / scale, 54 / scale, 0, 7);
+        Frame premiere = makeFrame<Pixel8>(96 / scale, 54 / scale, 0, 8);
+        Frame plain = makeFrame<Pixel8>(96 / scale, 54 / scale, 0, 8);
+        ParamSet params = defaultParams(premiere.world);
+        params[PARAM_INPUT].u.ld = small.world;
+        params[PARAM_SCATTER].u.fs_d.value = 50;
+        TestHost host;
+        host.in.appl_id = 0x50724D72;  // 'PrMr'
+        host.layer = hostsim::LayerDescription{96, 54, {0, 0}, {0, 0}, {1, 1}};
+        check(host.call(PF_Cmd_RENDER, params.list(), &premiere.world) == PF_Err_NONE, "Premiere RENDER");
+        TestHost reference;
+        check(reference.call(PF_Cmd_RENDER, params.list(), &plain.world) == PF_Err_NONE, "plain RENDER");
+        check(premiere.sameBytes(plain), "Premiere at 1/" + std::to_string(scale) + " renders the buffer as the layer");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int dump(const char* path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     for (const RenderCase& c : renderCases()) {
         for (const PF_PixelFormat format : kCaseFormats) {
-            const std::vector<std::uint8_t> frame = renderCase(c, format);
-            check(!frame.empty(), std::string("RENDER of ") + c.name);
-            file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+            for (const HostMode mode : kHostModes) {
+                const std::vector<std::uint8_t> frame = renderCase(c, format, mode);
+                check(!frame.empty(), std::string(mode == HostMode::Smart ? "SMART_RENDER of " : "RENDER of ") + c.name);
+                file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+            }
         }
     }
     file.close();
@@ -298,6 +353,7 @@ int main(int argc, char** argv) {
         if (mode == "register" && argc == 2) return registerCheck();
         if (mode == "commands" && argc == 2) return commandsCheck();
         if (mode == "render" && argc == 2) return renderCheck();
+        if (mode == "modes" && argc == 2) return modesCheck();
         if (mode == "dump" && argc == 3) return dump(argv[2]);
         if (mode == "unload" && argc == 3) return unloadCheck(std::atoi(argv[2]));
         if (mode == "parallel" && argc == 2) return checkThreadBound(measureParallelFrames(true));
@@ -310,7 +366,7 @@ int main(int argc, char** argv) {
         std::printf("FAILED: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: wine_host resource PIPL | register | commands | render | dump OUT | unload N | "
+    std::fprintf(stderr, "usage: wine_host resource PIPL | register | commands | render | modes | dump OUT | unload N | "
                          "parallel | parallel-figures\n");
     return 2;
 }
