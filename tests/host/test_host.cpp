@@ -3,6 +3,7 @@
 #include "host/param_defaults.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,15 +43,24 @@ Fn symbol(void* library, const char* name) {
 
 Plugin load() {
 #if defined(_WIN32)
-    void* library = LoadLibraryA(BRIMVALE_PLUGIN_PATH);
+    void* library = LoadLibraryA(pluginPath());
 #else
-    void* library = dlopen(BRIMVALE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(pluginPath(), RTLD_NOW | RTLD_LOCAL);
 #endif
-    if (library == nullptr) throw std::runtime_error("cannot load " BRIMVALE_PLUGIN_PATH);
+    if (library == nullptr) throw std::runtime_error(std::string("cannot load ") + pluginPath());
     // Never unloaded: popup choice strings point into the library.
     return {symbol<EffectMainFn>(library, "EffectMain"),
             symbol<PluginDataEntryFn>(library, "PluginDataEntryFunction")};
 }
+
+}  // namespace
+
+const char* pluginPath() {
+    const char* path = std::getenv("BRIMVALE_PLUGIN_PATH");
+    return path != nullptr && *path != '\0' ? path : BRIMVALE_PLUGIN_PATH;
+}
+
+namespace {
 
 std::string suiteKey(const char* name, A_long version) { return std::string(name) + "/" + std::to_string(version); }
 
