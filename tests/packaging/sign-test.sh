@@ -2,10 +2,12 @@
 # Signing with a throwaway certificate made here: packaging/sign.sh signs a
 # copy of the plug-in and of the installer, osslsigncode verifies both
 # against that certificate, the password shows in no output, and a copy
-# changed by one byte after signing fails verification.
-# Usage: sign-test.sh WORK_DIR AEX MSI
+# changed by one byte after signing fails verification. Given a Wine prefix,
+# the test host and the generated PiPL, the signed plug-in still loads
+# there with the same registration resource.
+# Usage: sign-test.sh WORK_DIR AEX MSI [WINE_PREFIX WINE_HOST.exe PIPL]
 set -euo pipefail
-[[ $# -eq 3 ]] || { echo "usage: sign-test.sh WORK_DIR AEX MSI" >&2; exit 2; }
+[[ $# -eq 3 || $# -eq 6 ]] || { echo "usage: sign-test.sh WORK_DIR AEX MSI [WINE_PREFIX WINE_HOST.exe PIPL]" >&2; exit 2; }
 work=$(realpath -m "$1") aex=$(realpath "$2") msi=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -31,6 +33,10 @@ for file in Brimvale.aex Brimvale.msi; do
   grep -q "Brimvale test signer" verify.log || fail "$file is not signed by the test certificate"
 done
 cmp -s Brimvale.aex "$aex" && fail "signing left Brimvale.aex unchanged"
+if [[ $# -eq 6 ]]; then
+  BRIMVALE_PLUGIN_PATH=$work/Brimvale.aex "$here/../wine/run-wine.sh" "$4" "$5" resource "$6" ||
+    fail "the signed plug-in under Wine"
+fi
 
 # One byte of the code section changed after signing.
 cp Brimvale.aex tampered.aex
