@@ -78,9 +78,10 @@ installed_at "$installed" upgrade
 step "the older build refuses to replace the newer one"
 msiinfo export "$msi" LaunchCondition | grep -q "NOT WIX_DOWNGRADE_DETECTED.*A newer version of Brimvale is already installed" ||
   fail "downgrade: the installer carries no refusal message"
-if (cd "$work" && wine msiexec /i "$msi" /qn /l*v downgrade.log); then
-  fail "downgrade succeeded"
-fi
+# 1603, the failed install, in the 8 bits of a Linux exit status.
+status=0
+(cd "$work" && wine msiexec /i "$msi" /qn /l*v downgrade.log) || status=$?
+[[ $status -eq $((1603 % 256)) ]] || fail "downgrade: msiexec returned $status, not 1603"
 grep -aq "WIX_DOWNGRADE_DETECTED" "$work/downgrade.log" || fail "downgrade: refused, but not for the newer version"
 installed_at "$installed" downgrade
 [[ "$(registered_versions)" == "$newer_version" ]] || fail "downgrade: registered versions: $(registered_versions | tr '\n' ' ')"
