@@ -2,8 +2,9 @@
 # The Windows installer under Wine, in a prefix of its own that lives for
 # this run only: install where the host's registry value points and render
 # from there, upgrade to a newer build, refuse the downgrade, uninstall
-# without a trace, install to a folder given on the command line, and fall
-# back to the common plug-in folder when no host is registered.
+# without a trace, install to a folder given on the command line, take the
+# other host's registry value, and fall back to the common plug-in folder
+# when no host is registered.
 # Usage: msi-test.sh WORK_DIR MSI VERSION VENDOR AEX WINE_HOST.exe CROSS_COMPARE
 set -euo pipefail
 [[ $# -eq 7 ]] || { echo "usage: msi-test.sh WORK_DIR MSI VERSION VENDOR AEX WINE_HOST.exe CROSS_COMPARE" >&2; exit 2; }
@@ -91,14 +92,23 @@ wine msiexec /x "$newer" /qn || fail "uninstall returned $?"
 check_clean uninstall
 
 step "INSTALLFOLDER installs into another folder"
-wine msiexec /i "$msi" /qn 'INSTALLFOLDER=C:\Studio\Plug-ins\Brimvale\' || fail "install with INSTALLFOLDER returned $?"
-installed_at "$c_drive/Studio/Plug-ins/Brimvale/Brimvale.aex" INSTALLFOLDER
+wine msiexec /i "$msi" /qn 'INSTALLFOLDER=C:\Studio Plug-ins\Brimvale' || fail "install with INSTALLFOLDER returned $?"
+installed_at "$c_drive/Studio Plug-ins/Brimvale/Brimvale.aex" INSTALLFOLDER
 [[ ! -e "$installed" ]] || fail "INSTALLFOLDER: installed into the host's folder as well"
 wine msiexec /x "$msi" /qn || fail "uninstall from INSTALLFOLDER returned $?"
 check_clean "uninstall from INSTALLFOLDER"
 
-step "without a host's registry value, the common plug-in folder"
+step "Premiere Pro's registry value alone"
 wine reg delete "$host_key" /f /reg:64 >/dev/null
+other_key='HKLM\SOFTWARE\Adobe\Premiere Pro\25.0'
+wine reg add "$other_key" /v CommonPluginInstallPath /t REG_SZ /d "$host_folder" /f /reg:64 >/dev/null
+wine msiexec /i "$msi" /qn || fail "install with Premiere Pro's value returned $?"
+installed_at "$installed" "Premiere Pro's value"
+wine msiexec /x "$msi" /qn || fail "uninstall with Premiere Pro's value returned $?"
+check_clean "uninstall with Premiere Pro's value"
+
+step "without a host's registry value, the common plug-in folder"
+wine reg delete "$other_key" /f /reg:64 >/dev/null
 wine msiexec /i "$msi" /qn || fail "install without a host returned $?"
 installed_at "$c_drive/Program Files/Adobe/Common/Plug-ins/7.0/MediaCore/Brimvale/Brimvale.aex" "no host"
 wine msiexec /x "$msi" /qn || fail "uninstall without a host returned $?"
