@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
     app.fallthrough();
     std::string plugin;
-    text(&app, "--plugin", plugin, "plug-in library (default: $BRIMVALE_PLUGIN, else the Brimvale.so installed or built with the tool)",
-         "PATH");
+    text(&app, "--plugin", plugin,
+         "plug-in library (default: $BRIMVALE_PLUGIN, else the Brimvale.so installed or built with the tool)", "PATH");
     bool version = false;
     app.add_flag("--version", version, "print the tool's and the plug-in's version");
 

@@ -1,5 +1,4 @@
 #include "image_reader.h"
-#include "install_layout.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "install_layout.h"
 
 namespace brimvale::cli {
 
@@ -20,8 +21,8 @@ struct ImageModule {
 };
 
 // Loads the module once ($BRIMVALE_OIIO_MODULE, else the one installed or
-// built with the tool). Throws UsageError when it cannot be loaded: the install or the
-// environment is at fault, not the tool.
+// built with the tool). Throws UsageError when it cannot be loaded: the
+// install or the environment is at fault, not the tool.
 const ImageModule& imageModule() {
     static const ImageModule module = [] {
         const char* env = std::getenv("BRIMVALE_OIIO_MODULE");

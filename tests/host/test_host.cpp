@@ -53,15 +53,6 @@ Plugin load() {
             symbol<PluginDataEntryFn>(library, "PluginDataEntryFunction")};
 }
 
-}  // namespace
-
-const char* pluginPath() {
-    const char* path = std::getenv("BRIMVALE_PLUGIN_PATH");
-    return path != nullptr && *path != '\0' ? path : BRIMVALE_PLUGIN_PATH;
-}
-
-namespace {
-
 std::string suiteKey(const char* name, A_long version) { return std::string(name) + "/" + std::to_string(version); }
 
 }  // namespace
@@ -123,6 +114,11 @@ struct Callbacks {
         return PF_Err_NONE;
     }
 };
+
+const char* pluginPath() {
+    const char* path = std::getenv("BRIMVALE_PLUGIN_PATH");
+    return path != nullptr && *path != '\0' ? path : BRIMVALE_PLUGIN_PATH;
+}
 
 const Plugin& plugin() {
     static const Plugin loaded = load();
