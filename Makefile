@@ -1,6 +1,6 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
-.PHONY: all deps demo test build windows clean check fuzz bench verify-math verify-math-mutation parallel-frames \
+.PHONY: all deps demo test build windows package clean check fuzz bench verify-math verify-math-mutation parallel-frames \
         test-release test-asan test-fuzz test-tsan farm-demo test-arm64
 
 FUZZ_SECONDS ?= 600
@@ -20,6 +20,15 @@ build: deps
 # The Windows plug-in, cross-built with MinGW-w64; `make test` runs it under Wine.
 windows: deps
 	$(call preset,mingw) -j2
+
+# The packages, in dist/: the Windows installer (Brimvale-VERSION-x64.msi),
+# the zip for installing by hand and the Debian package of the tool. With
+# SIGN_PKCS12=FILE.p12 and SIGN_PASSWORD (on the command line or in the
+# environment; never printed) the .aex and the .msi are signed, and
+# SIGN_TIMESTAMP_URL adds a time stamp.
+package: build windows
+	@scripts/install-deps.sh package
+	packaging/package.sh build/release build/mingw dist
 
 BRIMVALE = build/release/tools/brimvale
 # The three models side by side, same colours, scatter on.
@@ -52,6 +61,7 @@ test: test-release test-asan test-fuzz test-tsan
 check: test
 
 test-release: build windows
+	@scripts/install-deps.sh package
 	ctest --preset release
 
 test-asan: deps
@@ -134,4 +144,4 @@ test-arm64: deps
 	scripts/test-arm64.sh
 
 clean:
-	rm -rf build out
+	rm -rf build out dist

@@ -12,6 +12,12 @@
 #          starts a one-node cluster)
 #   bench  Google Benchmark and ImageMagick (the comparison row)
 #   verify MPFR, the reference of make verify-math
+#   package  what make package and the packaging tests use: msitools (wixl,
+#          msibuild, msiinfo), osslsigncode and openssl (signing, the test's
+#          throwaway certificate), zip, dpkg-dev (dpkg-shlibdeps),
+#          lintian, help2man and man-db (the manual page), jq and bash-completion (the
+#          completion script, made from the tool's JSON and tested with the
+#          helpers it uses)
 #   arm64  the aarch64 cross compiler, qemu-user, and the arm64 multiarch
 #          Highway, GoogleTest and runtimes (make test-arm64); adds the arm64
 #          architecture to dpkg when a package of it is missing
@@ -22,6 +28,7 @@ declare -A groups=(
   [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg slurm-wlm munge"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
+  [package]="msitools osslsigncode openssl zip dpkg-dev lintian help2man jq bash-completion man-db"
   [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"
 )
 

@@ -13,6 +13,7 @@
 
 #include "display.h"
 #include "atomic_write.h"
+#include "install_layout.h"
 #include "plugin_host.h"
 #include "render_command.h"
 #include "values.h"
@@ -30,7 +31,7 @@ const char* const kCommands[] = {"params", "about", "render"};
 std::string pluginPath(const std::string& option) {
     if (!option.empty()) return option;
     if (const char* env = std::getenv("BRIMVALE_PLUGIN"); env && *env) return env;
-    return BRIMVALE_DEFAULT_PLUGIN;
+    return installedOrBuilt(BRIMVALE_DEFAULT_PLUGIN);
 }
 
 void onSignal(int sig) {
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
     app.fallthrough();
     std::string plugin;
-    text(&app, "--plugin", plugin, "plug-in library (default: $BRIMVALE_PLUGIN, else the Brimvale.so built beside the tool)",
-         "PATH");
+    text(&app, "--plugin", plugin,
+         "plug-in library (default: $BRIMVALE_PLUGIN, else the Brimvale.so installed or built with the tool)", "PATH");
     bool version = false;
     app.add_flag("--version", version, "print the tool's and the plug-in's version");
 

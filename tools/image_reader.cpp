@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "install_layout.h"
+
 namespace brimvale::cli {
 
 namespace {
@@ -18,14 +20,14 @@ struct ImageModule {
     BrimvaleDecodeFile decode;
 };
 
-// Loads the module once ($BRIMVALE_OIIO_MODULE, else the one built beside
-// the tool). Throws UsageError when it cannot be loaded: the install or the
-// environment is at fault, not the tool.
+// Loads the module once ($BRIMVALE_OIIO_MODULE, else the one installed or
+// built with the tool). Throws UsageError when it cannot be loaded: the
+// install or the environment is at fault, not the tool.
 const ImageModule& imageModule() {
     static const ImageModule module = [] {
         const char* env = std::getenv("BRIMVALE_OIIO_MODULE");
         const bool chosen = env && *env;
-        const std::string path = chosen ? env : BRIMVALE_DEFAULT_OIIO_MODULE;
+        const std::string path = chosen ? env : installedOrBuilt(BRIMVALE_DEFAULT_OIIO_MODULE);
         const std::string which = chosen ? " (BRIMVALE_OIIO_MODULE)" : "";
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {

@@ -3,6 +3,7 @@
 #include "host/param_defaults.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,11 +43,11 @@ Fn symbol(void* library, const char* name) {
 
 Plugin load() {
 #if defined(_WIN32)
-    void* library = LoadLibraryA(BRIMVALE_PLUGIN_PATH);
+    void* library = LoadLibraryA(pluginPath());
 #else
-    void* library = dlopen(BRIMVALE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(pluginPath(), RTLD_NOW | RTLD_LOCAL);
 #endif
-    if (library == nullptr) throw std::runtime_error("cannot load " BRIMVALE_PLUGIN_PATH);
+    if (library == nullptr) throw std::runtime_error(std::string("cannot load ") + pluginPath());
     // Never unloaded: popup choice strings point into the library.
     return {symbol<EffectMainFn>(library, "EffectMain"),
             symbol<PluginDataEntryFn>(library, "PluginDataEntryFunction")};
@@ -113,6 +114,11 @@ struct Callbacks {
         return PF_Err_NONE;
     }
 };
+
+const char* pluginPath() {
+    const char* path = std::getenv("BRIMVALE_PLUGIN_PATH");
+    return path != nullptr && *path != '\0' ? path : BRIMVALE_PLUGIN_PATH;
+}
 
 const Plugin& plugin() {
     static const Plugin loaded = load();

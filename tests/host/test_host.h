@@ -36,6 +36,10 @@ struct Plugin {
 };
 const Plugin& plugin();
 
+// The library plugin() loads: $BRIMVALE_PLUGIN_PATH when set (an installed
+// copy), else the one this build made.
+const char* pluginPath();
+
 // The registration resource's bytes as the build wrote them.
 std::vector<std::uint8_t> piplBytes();
 
