@@ -122,7 +122,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     TargetStream stream(target);
     Imf::OutputFile file(stream, header, threads);
     const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
-    if (!linear && !options.half) {
+    if (!linear && !options.half && !options.premultiplied) {
         // The frame's own values: the library reads them where they are.
         static constexpr int kArgbOffsets[4] = {4, 8, 12, 0};
         file.setFrameBuffer(slices(Imf::FLOAT, reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())),
@@ -145,7 +145,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     static constexpr int kHalfOffsets[4] = {0, 2, 4, 6};
     for (std::int32_t y = 0; y < image.height; y += rows) {
         const std::int32_t end = std::min(image.height, y + rows);
-        fileRows(image, y, end, linear, strip.data(), threadCount(options));
+        fileRows(image, y, end, {linear, options.premultiplied}, strip.data(), threadCount(options));
         std::size_t pixel = 16;
         const int* offsets = kRgbaOffsets;
         if (options.half) {

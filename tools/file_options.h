@@ -20,10 +20,21 @@ enum class InputEncoding {
     Linear,  // linear light, encoded with the sRGB transfer function on the way in
 };
 
+// How an input file is read: which part and layer make the layer's colour
+// and alpha, and how its colour values are taken. Empty names take the file's own.
+struct InputReading {
+    InputEncoding encoding = InputEncoding::Auto;
+    std::string colorspace;  // the file's colour space by its name in the OpenColorIO config
+    std::string layer;       // "diffuse": colour from diffuse.R, .G, .B, alpha from diffuse.A
+    std::string part;        // a part (subimage) by its number from 0 or its name
+};
+
 struct FileOptions {
     ColorEncoding encoding = ColorEncoding::Default;  // float files only (TIFF 32, EXR)
     std::string compression;                          // lower case; empty: the format's default
     bool half = false;                                // EXR only: 16-bit half float channels
+    bool premultiplied = false;                       // colour stored multiplied by alpha (settled by the format)
+    std::string colorspace;                           // EXR only: values converted to this space of the config
     int threads = 0;                                  // worker threads; 0: one per processor
 };
 

@@ -47,7 +47,7 @@ struct Sources {
     std::vector<std::string> sized;  // the images asked for their size
     JobSources get() {
         return {[](const std::string&) { return likeRecord(); },
-                [this](const std::string& path) {
+                [this](const std::string& path, const InputReading&) {
                     sized.push_back(path);
                     return Size{300, 200};
                 }};
@@ -114,7 +114,7 @@ TEST(RenderJob, ALikeRecordCarriesWhatTheNewFileCanHold) {
                         params(), sources.get());
     EXPECT_EQ(job.input.image, "shot/../plates/bg.0007.png");
     EXPECT_FALSE(job.input.sequence);
-    EXPECT_EQ(job.input.encoding, InputEncoding::Linear);
+    EXPECT_EQ(job.input.reading.encoding, InputEncoding::Linear);
     EXPECT_EQ(job.file.compression, "zip");
     EXPECT_EQ(job.values[0].v[0], 2);
     EXPECT_EQ(job.values[1].v[0], 32);
