@@ -152,7 +152,7 @@ int helpCommand(const CLI::App& app, int argc, char** argv) {
     if (words.size() == 1 && words[0] != "help")
         for (const CLI::App* sub : app.get_subcommands({}))
             if (sub->get_name() == words[0]) {
-                std::fputs(sub->help().c_str(), stdout);
+                std::fputs(sub->help(app.get_name()).c_str(), stdout);
                 return 0;
             }
     return usageError(app, "no help on \"" + words[0] + "\"; the commands are params, about and render");
