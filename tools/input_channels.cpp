@@ -99,7 +99,7 @@ int findPart(OIIO::ImageInput& in, const std::string& wanted) {
 
 std::string chooseChannels(OIIO::ImageInput& in, const std::string& layer, const std::string& part, ChannelMap* map) {
     const std::string colour = layer.empty() ? "colour channels (R, G, B or Y)"
-                                             : "a layer \"" + layer + "\" (" + layer + ".R, .G, .B or .Y)";
+                                             : "layer \"" + layer + "\" (" + layer + ".R, .G, .B or .Y)";
     const auto fail = [&](const std::string& what) {
         const bool several = in.seek_subimage(1, 0);
         in.seek_subimage(0, 0);
