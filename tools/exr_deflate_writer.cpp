@@ -227,11 +227,12 @@ exr_result_t setHeader(exr_context_t ctxt, const Image& image, const FileOptions
             rv = EXR_ERR_INVALID_ARGUMENT;
     // sRGB primaries and white.
     const exr_attr_chromaticities_t srgb{0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.3290f};
-    if (rv == EXR_ERR_SUCCESS) rv = exr_attr_set_chromaticities(ctxt, part, "chromaticities", &srgb);
+    if (rv == EXR_ERR_SUCCESS && options.colorspace.empty())
+        rv = exr_attr_set_chromaticities(ctxt, part, "chromaticities", &srgb);
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
-    // values must say so to be read right.
-    const bool linear = options.encoding == ColorEncoding::Linear;
-    if (rv == EXR_ERR_SUCCESS) rv = exr_attr_set_string(ctxt, part, "oiio:ColorSpace", linear ? "Linear" : "sRGB");
+    // values, or values of a config's colour space, must say so to be read right.
+    if (rv == EXR_ERR_SUCCESS)
+        rv = exr_attr_set_string(ctxt, part, "oiio:ColorSpace", exrColorspaceName(options).c_str());
     if (rv == EXR_ERR_SUCCESS && !stamp.software.empty())
         rv = exr_attr_set_string(ctxt, part, "Software", stamp.software.c_str());
     const std::vector<std::string> pieces = settingsPieces(stamp.settings);

@@ -109,10 +109,10 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     const double block = static_cast<double>(linesPerBlock(header.compression())) * image.width * (options.half ? 8 : 16);
     const int threads = std::clamp(static_cast<int>((16 << 20) / (6.0 * block)), 0, processors);
     for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(type));
-    Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
-    // values must say so to be read right.
-    header.insert("oiio:ColorSpace", Imf::StringAttribute(linear ? "Linear" : "sRGB"));
+    // values, or values of a config's colour space, must say so to be read right.
+    if (options.colorspace.empty()) Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
+    header.insert("oiio:ColorSpace", Imf::StringAttribute(exrColorspaceName(options)));
     if (!stamp.software.empty()) header.insert("Software", Imf::StringAttribute(stamp.software));
     const std::vector<std::string> pieces = settingsPieces(stamp.settings);
     if (pieces.size() > kSettingsPieces) throw std::runtime_error("the settings record is too long for a header");

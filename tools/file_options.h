@@ -38,6 +38,13 @@ struct FileOptions {
     int threads = 0;                                  // worker threads; 0: one per processor
 };
 
+// The colour space an OpenEXR file of settled `options` names: the config's
+// space given, else "Linear" or "sRGB".
+inline std::string exrColorspaceName(const FileOptions& options) {
+    if (!options.colorspace.empty()) return options.colorspace;
+    return options.encoding == ColorEncoding::Linear ? "Linear" : "sRGB";
+}
+
 // Worker threads for `options`: its own count, else one per processor.
 int threadCount(const FileOptions& options);
 
