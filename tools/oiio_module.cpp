@@ -1,6 +1,7 @@
 // The image module (see image_module.h): reading any image file through
 // OpenImageIO, a strip of rows at a time, into a frame buffer of the tool's.
 #include <OpenImageIO/imageio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -185,6 +186,8 @@ std::unique_ptr<ImageInput> openInput(const char* path) {
 bool readImage(const char* path, const ReadRequest& request, char* error, std::size_t errorSize) {
     const std::string cannot = std::string("cannot read input image \"") + path + "\": ";
     if (request.threads > 0) OIIO::attribute("threads", request.threads);
+    if (struct stat st{}; stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        return failWith(cannot + "it is a folder, not an image file", error, errorSize);
     auto in = openInput(path);
     if (!in) return failWith(cannot + OIIO::geterror(), error, errorSize);
     const std::string format = in->format_name();
@@ -213,7 +216,7 @@ bool readImage(const char* path, const ReadRequest& request, char* error, std::s
     // A decoder may only warn about damaged data (a truncated JPEG reads on
     // as grey): any message it leaves is a failure.
     const std::string why = in->geterror();
-    if (!read || !why.empty()) return failWith(cannot + (why.empty() ? std::string("read error") : why), error, errorSize);
+    if (!read || !why.empty()) return failWith(cannot + (why.empty() ? std::string("its pixel data is missing or damaged") : why), error, errorSize);
     return true;
 }
 
@@ -278,7 +281,7 @@ bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t error
     }
     // As for inputs: a decoder that only warns about damaged data has failed.
     const std::string why = in->geterror();
-    if (!read || !why.empty()) return failWith(why.empty() ? std::string("read error") : why, error, errorSize);
+    if (!read || !why.empty()) return failWith(why.empty() ? std::string("its pixel data is missing or damaged") : why, error, errorSize);
     if (std::strcmp(in->format_name(), "png") == 0 && !endsWithPngEnd(path))
         return failWith("the file ends before its IEND chunk", error, errorSize);
     return true;

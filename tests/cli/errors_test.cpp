@@ -61,6 +61,7 @@ const BadInput kBadInputs[] = {
     {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
     {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
     {"InputNotAnImage", {"--input", "@/notes.txt"}, "cannot read input image"},
+    {"InputIsAFolder", {"--input", "@"}, "it is a folder, not an image file"},
     {"OutputFolderMissing", {}, "does not exist", "missing/out.png"},
     {"FormatCannotHoldDepth", {"--depth", "32"}, ".png files cannot hold depth 32"},
     {"UnknownFormat", {}, "unsupported output format", "out.bmp"},
