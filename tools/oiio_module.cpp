@@ -177,6 +177,15 @@ private:
     std::int64_t x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
 };
 
+// Why a file did not open, in the reader's words, except where they speak
+// of the library rather than the file.
+std::string openError() {
+    const std::string why = OIIO::geterror();
+    if (why.find("could not find a format reader") != std::string::npos)
+        return "it is not an image format the tool reads (neither by its name's extension nor by its contents)";
+    return why;
+}
+
 std::unique_ptr<ImageInput> openInput(const char* path) {
     ImageSpec config;
     config.attribute("oiio:UnassociatedAlpha", 1);  // colour channels exactly as stored
@@ -189,7 +198,7 @@ bool readImage(const char* path, const ReadRequest& request, char* error, std::s
     if (struct stat st{}; stat(path, &st) == 0 && S_ISDIR(st.st_mode))
         return failWith(cannot + "it is a folder, not an image file", error, errorSize);
     auto in = openInput(path);
-    if (!in) return failWith(cannot + OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(cannot + openError(), error, errorSize);
     const std::string format = in->format_name();
     const InputChoice& choice = request.choice;
     ChannelMap map;
@@ -229,7 +238,7 @@ int sampleBits(const ImageSpec& spec) {
 bool readInfo(const char* path, const InputChoice& choice, ImageInfo* out, char* error, std::size_t errorSize) {
     const std::string cannot = std::string("cannot read input image \"") + path + "\": ";
     auto in = openInput(path);
-    if (!in) return failWith(cannot + OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(cannot + openError(), error, errorSize);
     ChannelMap map;
     if (std::string why = chooseChannels(*in, choice.layer, choice.part, &map); !why.empty())
         return failWith(cannot + why, error, errorSize);
@@ -255,7 +264,7 @@ bool endsWithPngEnd(const char* path) {
 // a row of tiles) at a time, into a scratch strip: only the decoder's verdict counts.
 bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
-    if (!in) return failWith(OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(openError(), error, errorSize);
     const ImageSpec& spec = in->spec();
     out->width = spec.full_width;
     out->height = spec.full_height;
@@ -289,7 +298,7 @@ bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t error
 
 bool readStamp(const char* path, FileStamp* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
-    if (!in) return failWith(OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(openError(), error, errorSize);
     const ImageSpec& spec = in->spec();
     FileStamp stamp;
     stamp.software = spec.get_string_attribute("Software");

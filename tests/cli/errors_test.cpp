@@ -60,7 +60,7 @@ const BadInput kBadInputs[] = {
     {"MissingInputFrame", {"--frames", "2", "--input", "@/plate.%04d.png"}, "plate.0000.png", "out.%d.png"},
     {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
     {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
-    {"InputNotAnImage", {"--input", "@/notes.txt"}, "cannot read input image"},
+    {"InputNotAnImage", {"--input", "@/notes.txt"}, "notes.txt\": it is not an image format the tool reads"},
     {"InputIsAFolder", {"--input", "@"}, "it is a folder, not an image file"},
     {"OutputFolderMissing", {}, "does not exist", "missing/out.png"},
     {"FormatCannotHoldDepth", {"--depth", "32"}, ".png files cannot hold depth 32"},
