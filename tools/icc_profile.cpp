@@ -250,7 +250,15 @@ std::string descriptionOf(const unsigned char* profile, std::size_t size) {
 IccEncoding iccEncoding(const unsigned char* profile, std::size_t size) {
     IccEncoding e;
     e.description = descriptionOf(profile, size);
-    if (size < 132 || std::memcmp(profile + 16, "RGB ", 4) != 0 || !srgbPrimaries(profile, size)) return e;
+    if (size < 132) return e;
+    // A grey profile has no primaries: its one tone curve says it all.
+    if (std::memcmp(profile + 16, "GRAY", 4) == 0) {
+        const IccEncoding k = curveEncoding(findTag(profile, size, "kTRC"));
+        e.kind = k.kind;
+        e.gamma = k.gamma;
+        return e;
+    }
+    if (std::memcmp(profile + 16, "RGB ", 4) != 0 || !srgbPrimaries(profile, size)) return e;
     const IccEncoding r = curveEncoding(findTag(profile, size, "rTRC"));
     for (const char* sig : {"gTRC", "bTRC"}) {
         const IccEncoding c = curveEncoding(findTag(profile, size, sig));

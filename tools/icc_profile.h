@@ -11,9 +11,9 @@ namespace brimvale::cli {
 
 std::vector<unsigned char> iccProfile(bool linear);
 
-// What an RGB profile's values are, as far as the tool reads them exactly:
-// sRGB primaries with the sRGB curve, a straight line or a pure power;
-// anything else (other primaries, other curves, a lookup table) is Other.
+// What a profile's values are, as far as the tool reads them exactly: RGB
+// of sRGB primaries, or grey, with the sRGB curve, a straight line or a pure
+// power; anything else (other primaries, other curves, a lookup table) is Other.
 struct IccEncoding {
     enum Kind { Srgb, Linear, Gamma, Other } kind = Other;
     double gamma = 1.0;       // for Gamma: linear = value ^ gamma

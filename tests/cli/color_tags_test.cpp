@@ -80,6 +80,17 @@ void writeRommTiff(const std::string& path) {
     writeTestImage(path, spec, {0.5f, 0.5f, 0.5f});
 }
 
+// A 1x1 grey TIFF whose ICC profile is grey with the sRGB curve.
+void writeGreyTiff(const std::string& path) {
+    std::vector<unsigned char> icc = cli::iccProfile(false);
+    std::memcpy(&icc[16], "GRAY", 4);
+    for (std::size_t at = 132; at + 12 <= icc.size(); at += 12)
+        if (std::memcmp(&icc[at], "rTRC", 4) == 0) std::memcpy(&icc[at], "kTRC", 4);
+    ImageSpec spec(1, 1, 1, TypeDesc::UINT8);
+    spec.attribute("ICCProfile", TypeDesc(TypeDesc::UINT8, static_cast<int>(icc.size())), icc.data());
+    writeTestImage(path, spec, {0.5f});
+}
+
 TEST(ColorTags, HonouredThroughTheConfigOrRefused) {
     const std::string dir = freshDir("color-tags");
     writeRed(dir + "/acescg.exr", "ACEScg");
@@ -95,6 +106,7 @@ TEST(ColorTags, HonouredThroughTheConfigOrRefused) {
     png.attribute("oiio:Gamma", 1.8f);
     writeTestImage(dir + "/gamma.png", png, {128 / 255.0f, 128 / 255.0f, 128 / 255.0f});
     writeRommTiff(dir + "/romm.tif");
+    writeGreyTiff(dir + "/grey.tif");
 
     const double acesRed[3] = {encode(kAcesRedInSrgb[0]), encode(kAcesRedInSrgb[1]), encode(kAcesRedInSrgb[2])};
     const double grey18 = encode(std::pow(128 / 255.0, 1.8));
@@ -124,6 +136,7 @@ TEST(ColorTags, HonouredThroughTheConfigOrRefused) {
         {"log.dpx", kNoConfig, {}, {},
          "its colour space \"KodakLog\" (oiio:ColorSpace, DPX transfer \"Logarithmic\") needs a conversion"},
         {"gamma.png", kNoConfig, {}, {grey18, grey18, grey18}, ""},
+        {"grey.tif", kNoConfig, {}, {128 / 255.0, 128 / 255.0, 128 / 255.0}, ""},
         {"romm.tif", kNoConfig, {}, {},
          std::string("its ICC profile \"ROMM\" is not sRGB primaries with the sRGB curve, a straight line or a power; ") +
              kWays + "--input-colorspace NAME with an OpenColorIO config ($OCIO)\n"},
