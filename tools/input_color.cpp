@@ -60,7 +60,8 @@ const char* configPath() {
 }
 
 const OIIO::ColorConfig& config() {
-    static const std::unique_ptr<OIIO::ColorConfig> loaded = std::make_unique<OIIO::ColorConfig>(configPath());
+    static const std::unique_ptr<OIIO::ColorConfig> loaded =
+        std::make_unique<OIIO::ColorConfig>(configPath() ? configPath() : "");
     return *loaded;
 }
 
