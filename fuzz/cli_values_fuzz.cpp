@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         o.compression = optional(f[8]);
         o.input = optional(f[9]);
         const JobSources sources{[&](const std::string& path) { return parseRecord(f[6], params, path); },
-                                 [](const std::string&) { return Size{64, 48}; }};
+                                 [](const std::string&, const InputReading&) { return Size{64, 48}; }};
         const RenderJob job = makeRenderJob(o, params, sources);
         if (!job.format || !holdsDepth(*job.format, job.depth) || !optionProblem(*job.format, job.depth, job.file).empty())
             std::abort();

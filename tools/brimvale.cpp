@@ -1,5 +1,5 @@
 // brimvale: renders the effect from the command line through its plug-in
-// library. Commands: params, about, render.
+// library. Commands: params, about, render, help.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ namespace {
 constexpr int kBadInput = 2;
 constexpr int kFailure = 1;
 
-const char* const kCommands[] = {"params", "about", "render"};
+const char* const kCommands[] = {"params", "about", "render", "help"};
 
 std::string pluginPath(const std::string& option) {
     if (!option.empty()) return option;
@@ -136,6 +136,29 @@ std::string repeatedOption(const CLI::App& app) {
     return {};
 }
 
+// `brimvale help [COMMAND]`: the usage of the tool or of one command, as
+// `--help` prints it.
+int helpCommand(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> words;
+    bool afterHelp = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "help" && !afterHelp) afterHelp = true;
+        else if (afterHelp) words.push_back(a);
+    }
+    if (words.empty()) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    }
+    if (words.size() == 1 && words[0] != "help")
+        for (const CLI::App* sub : app.get_subcommands({}))
+            if (sub->get_name() == words[0]) {
+                std::fputs(sub->help(app.get_name()).c_str(), stdout);
+                return 0;
+            }
+    return usageError(app, "no help on \"" + words[0] + "\"; the commands are params, about and render");
+}
+
 std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
     if (option->count() == 0) return std::nullopt;
     return value;
@@ -168,8 +191,8 @@ int main(int argc, char** argv) {
     CLI::App* render = app.add_subcommand("render", "render frames to image files");
 
     struct {
-        std::string output, like, size, depth, input, inputEncoding, fill, frames, firstFrame, range, encoding, compression,
-            threads, pixelAspect;
+        std::string output, like, size, depth, input, inputEncoding, inputColorspace, inputLayer, inputPart, fill, frames,
+            firstFrame, range, encoding, colorspace, compression, threads, pixelAspect;
         std::vector<std::string> sets, animates;
         bool half = false;
         bool skipExisting = false;
@@ -201,6 +224,19 @@ int main(int argc, char** argv) {
              "how the input's colour values are read: srgb, or linear (default: as the file states; "
              "untagged float files linear, integer files srgb)",
              "srgb|linear");
+    CLI::Option* inputColorspace =
+        text(render, "--input-colorspace", v.inputColorspace,
+             "the input's colour space by its name in the OpenColorIO config ($OCIO), whatever the file states; "
+             "converted to the render's sRGB values",
+             "NAME");
+    CLI::Option* inputLayer = text(render, "--input-layer", v.inputLayer,
+                                   "read colour and alpha from a layer's channels: diffuse reads diffuse.R, .G, .B "
+                                   "and .A (default: the plain R, G, B, A, or Y for grey)",
+                                   "NAME");
+    CLI::Option* inputPart = text(render, "--input-part", v.inputPart,
+                                  "read a part (subimage) of a multi-part file, by its number from 0 or its name "
+                                  "(default: the first part with colour channels)",
+                                  "N|NAME");
     CLI::Option* fill = text(render, "--fill", v.fill, "input layer colour (default: 0,0,0,255)", "R,G,B[,A]");
     input->excludes(fill);
     CLI::Option* frames = text(render, "--frames", v.frames, "number of frames, 1 to 1000000000 (default: 1)", "N");
@@ -217,6 +253,10 @@ int main(int argc, char** argv) {
                                  "values of a float file (TIFF 32, EXR): srgb, or linear "
                                  "(default: linear for EXR, else srgb)",
                                  "srgb|linear");
+    CLI::Option* colorspace = text(render, "--colorspace", v.colorspace,
+                                   "EXR: convert the render's colour to this colour space of the OpenColorIO config "
+                                   "($OCIO) and name it in the file",
+                                   "NAME");
     CLI::Option* compression = text(render, "--compression", v.compression,
                                     "EXR: none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa, dwab (default: zip); "
                                     "TIFF: none, lzw, zip (default: zip)",
@@ -236,6 +276,7 @@ int main(int argc, char** argv) {
                                 "N");
 
     const std::string command = commandWord(argc, argv);
+    if (command == "help") return helpCommand(app, argc, argv);
     if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
         std::string hint;
         for (const char* c : kCommands)
@@ -286,6 +327,10 @@ int main(int argc, char** argv) {
             o.sets = v.sets;
             o.input = given(input, v.input);
             o.inputColorEncoding = given(inputEncoding, v.inputEncoding);
+            o.inputColorspace = given(inputColorspace, v.inputColorspace);
+            o.inputLayer = given(inputLayer, v.inputLayer);
+            o.inputPart = given(inputPart, v.inputPart);
+            o.colorspace = given(colorspace, v.colorspace);
             o.fill = given(fill, v.fill);
             o.frames = given(frames, v.frames);
             o.firstFrame = given(firstFrame, v.firstFrame);

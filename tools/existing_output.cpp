@@ -43,9 +43,20 @@ std::string stampDifference(const FileStamp& found, const FileStamp& expected) {
     if (a.is_discarded() || !a.is_object()) return "records settings that are not JSON this tool reads";
     const Json b = Json::parse(expected.settings);
     if (a == b) return {};
+    std::vector<std::string> keys = differingKeys(a, b);
+    // An input that is not there now cannot have changed into another: the
+    // file stands for it as it was.
+    if (!member(b, "input_file").is_object()) std::erase(keys, std::string("input_file"));
+    if (keys.empty()) return {};
+    // Only the input frame changed since (or the file predates recording it):
+    // say so in words, since that is what a retry after a replaced plate sees.
+    if (keys == std::vector<std::string>{"input_file"}) {
+        if (!member(a, "input_file").is_object()) return "does not record which version of its input it was made from";
+        return "was made from another version of its input (its size or modification time differ)";
+    }
     // Name what differs: the record's fields, and the parameters by name.
     std::vector<std::string> names;
-    for (const std::string& k : differingKeys(a, b)) {
+    for (const std::string& k : keys) {
         if (k != "parameters") {
             names.push_back(k);
             continue;

@@ -178,6 +178,12 @@ exr_result_t encodeBlock(exr_context_t ctxt, Worker& w, std::int32_t y, const La
     return exr_encoding_run(ctxt, 0, &w.pipe);
 }
 
+// Whether rows go through a converted copy (decoded, premultiplied or
+// narrowed) rather than being read where they are in the frame.
+bool convertsRows(const FileOptions& options) {
+    return options.encoding == ColorEncoding::Linear || options.half || options.premultiplied;
+}
+
 // Converts (where needed) and compresses rows [y0, y1) into `w.out`.
 void encodeJob(exr_context_t ctxt, Worker& w, const Image& image, const FileOptions& options, std::int32_t y0,
                std::int32_t y1, std::int32_t linesPerBlock) {
@@ -185,12 +191,12 @@ void encodeJob(exr_context_t ctxt, Worker& w, const Image& image, const FileOpti
     w.sizes.clear();
     const bool linear = options.encoding == ColorEncoding::Linear;
     Layout at{};
-    if (!linear && !options.half) {
+    if (!convertsRows(options)) {
         // The frame's own values, read where they are (alpha first in a pixel).
         at = {image.data.data(), static_cast<std::size_t>(rowBytes(image)), 16, {4, 8, 12, 0}, 4};
         at.base += static_cast<std::size_t>(y0) * at.rowStride;
     } else {
-        fileRows(image, y0, y1, linear, w.rows.data(), 1);
+        fileRows(image, y0, y1, {linear, options.premultiplied}, w.rows.data(), 1);
         const std::size_t width = static_cast<std::size_t>(image.width);
         if (options.half) {
             toHalf(w.rows.data(), static_cast<std::size_t>(y1 - y0) * width * 4);
@@ -221,11 +227,12 @@ exr_result_t setHeader(exr_context_t ctxt, const Image& image, const FileOptions
             rv = EXR_ERR_INVALID_ARGUMENT;
     // sRGB primaries and white.
     const exr_attr_chromaticities_t srgb{0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.3290f};
-    if (rv == EXR_ERR_SUCCESS) rv = exr_attr_set_chromaticities(ctxt, part, "chromaticities", &srgb);
+    if (rv == EXR_ERR_SUCCESS && options.colorspace.empty())
+        rv = exr_attr_set_chromaticities(ctxt, part, "chromaticities", &srgb);
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
-    // values must say so to be read right.
-    const bool linear = options.encoding == ColorEncoding::Linear;
-    if (rv == EXR_ERR_SUCCESS) rv = exr_attr_set_string(ctxt, part, "oiio:ColorSpace", linear ? "Linear" : "sRGB");
+    // values, or values of a config's colour space, must say so to be read right.
+    if (rv == EXR_ERR_SUCCESS)
+        rv = exr_attr_set_string(ctxt, part, "oiio:ColorSpace", exrColorspaceName(options).c_str());
     if (rv == EXR_ERR_SUCCESS && !stamp.software.empty())
         rv = exr_attr_set_string(ctxt, part, "Software", stamp.software.c_str());
     const std::vector<std::string> pieces = settingsPieces(stamp.settings);
@@ -255,7 +262,7 @@ std::string write(WriteTarget& target, const Image& image, const FileOptions& op
     const std::int32_t linesPerBlock = options.compression == "zips" ? 1 : 16;
     const std::size_t width = static_cast<std::size_t>(image.width);
     const std::size_t fileRow = width * (options.half ? 8 : 16);
-    const bool converted = options.encoding == ColorEncoding::Linear || options.half;
+    const bool converted = convertsRows(options);
     // A worker holds a job's converted float rows (which take the
     // differenced bytes of a zip block), its packed block, the differenced
     // copy where the rows cannot take it, the job's compressed blocks, and

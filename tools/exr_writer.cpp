@@ -109,10 +109,10 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     const double block = static_cast<double>(linesPerBlock(header.compression())) * image.width * (options.half ? 8 : 16);
     const int threads = std::clamp(static_cast<int>((16 << 20) / (6.0 * block)), 0, processors);
     for (const char* name : {"R", "G", "B", "A"}) header.channels().insert(name, Imf::Channel(type));
-    Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
     // OpenEXR's convention is linear light; a file that holds sRGB-encoded
-    // values must say so to be read right.
-    header.insert("oiio:ColorSpace", Imf::StringAttribute(linear ? "Linear" : "sRGB"));
+    // values, or values of a config's colour space, must say so to be read right.
+    if (options.colorspace.empty()) Imf::addChromaticities(header, Imf::Chromaticities());  // sRGB primaries and white
+    header.insert("oiio:ColorSpace", Imf::StringAttribute(exrColorspaceName(options)));
     if (!stamp.software.empty()) header.insert("Software", Imf::StringAttribute(stamp.software));
     const std::vector<std::string> pieces = settingsPieces(stamp.settings);
     if (pieces.size() > kSettingsPieces) throw std::runtime_error("the settings record is too long for a header");
@@ -122,7 +122,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     TargetStream stream(target);
     Imf::OutputFile file(stream, header, threads);
     const std::size_t stride = static_cast<std::size_t>(rowBytes(image));
-    if (!linear && !options.half) {
+    if (!linear && !options.half && !options.premultiplied) {
         // The frame's own values: the library reads them where they are.
         static constexpr int kArgbOffsets[4] = {4, 8, 12, 0};
         file.setFrameBuffer(slices(Imf::FLOAT, reinterpret_cast<char*>(const_cast<unsigned char*>(image.data.data())),
@@ -145,7 +145,7 @@ void write(WriteTarget& target, const Image& image, const FileOptions& options, 
     static constexpr int kHalfOffsets[4] = {0, 2, 4, 6};
     for (std::int32_t y = 0; y < image.height; y += rows) {
         const std::int32_t end = std::min(image.height, y + rows);
-        fileRows(image, y, end, linear, strip.data(), threadCount(options));
+        fileRows(image, y, end, {linear, options.premultiplied}, strip.data(), threadCount(options));
         std::size_t pixel = 16;
         const int* offsets = kRgbaOffsets;
         if (options.half) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kFromArgb[4] = {1, 2, 3, 0};  // file channel c comes from buffer channel kFromArgb[c]
 
-void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* out) {
+void convertRow(const Image& image, std::int32_t y, FloatRows form, unsigned char* out) {
     const std::size_t n = static_cast<std::size_t>(image.width);
     const unsigned char* src = image.data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes(image));
     switch (image.depth) {
@@ -51,10 +51,13 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
             std::uint32_t lastIn[3] = {0, 0, 0};
             float lastOut[3] = {0.0f, 0.0f, 0.0f};
             for (std::size_t x = 0; x < n; ++x, src += 16, out += 16) {
+                float alpha;
+                std::memcpy(&alpha, src, 4);
+                const bool scale = form.premultiplied && alpha != 0.0f;
                 for (int c = 0; c < 4; ++c) {
                     float v;
                     std::memcpy(&v, src + 4 * kFromArgb[c], 4);
-                    if (linear && c < 3) {
+                    if (form.linear && c < 3) {
                         std::uint32_t bits;
                         std::memcpy(&bits, &v, 4);
                         if (x == 0 || bits != lastIn[c]) {
@@ -63,6 +66,7 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
                         }
                         v = lastOut[c];
                     }
+                    if (scale && c < 3) v *= alpha;
                     std::memcpy(out + 4 * c, &v, 4);
                 }
             }
@@ -73,11 +77,11 @@ void convertRow(const Image& image, std::int32_t y, bool linear, unsigned char* 
 
 }  // namespace
 
-void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out, int threads) {
+void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, FloatRows form, unsigned char* out, int threads) {
     const std::size_t bytes = fileRowBytes(image);
-    const double perRow = image.depth == Depth::F32 && linear ? 60.0 * image.width : 2.0 * image.width;
+    const double perRow = image.depth == Depth::F32 && form.linear ? 60.0 * image.width : 2.0 * image.width;
     parallelRows(y0, y1, perRow, threads, [&](std::int32_t a, std::int32_t b) {
-        for (std::int32_t y = a; y < b; ++y) convertRow(image, y, linear, out + static_cast<std::size_t>(y - y0) * bytes);
+        for (std::int32_t y = a; y < b; ++y) convertRow(image, y, form, out + static_cast<std::size_t>(y - y0) * bytes);
     });
 }
 

@@ -17,10 +17,19 @@ inline std::size_t fileRowBytes(const Image& image) {
     return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(pixelBytes(image.depth));
 }
 
-// Converts rows [y0, y1) into `out` (y1 - y0 file rows, packed). `linear`
-// decodes float channels with the sRGB transfer function, on up to
-// `threads` threads; alpha is never decoded. 16-bit channels are native-endian.
-void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, bool linear, unsigned char* out, int threads);
+// How float rows are stored: `linear` decodes colour with the sRGB transfer
+// function (alpha is never decoded); `premultiplied` then multiplies colour
+// by alpha, except where alpha is 0, whose colour is stored as it is (an
+// additive glow keeps its light).
+struct FloatRows {
+    bool linear = false;
+    bool premultiplied = false;
+};
+
+// Converts rows [y0, y1) into `out` (y1 - y0 file rows, packed), on up to
+// `threads` threads; `form` applies to float frames only. 16-bit channels
+// are native-endian.
+void fileRows(const Image& image, std::int32_t y0, std::int32_t y1, FloatRows form, unsigned char* out, int threads);
 
 // Runs `work(y0, y1)` over rows [begin, end) split among up to `threads`
 // threads when the rows are worth it (`costPerRow` in rough nanoseconds).

@@ -8,21 +8,24 @@
 
 namespace brimvale::cli {
 
-Image allocateImage(Depth depth, std::int32_t width, std::int32_t height) {
+Image allocateImage(Depth depth, std::int32_t width, std::int32_t height, int frames) {
     Image image{depth, width, height, {}};
     const std::size_t bytes = static_cast<std::size_t>(rowBytes(image)) * static_cast<std::size_t>(height);
     try {
         image.data.resize(bytes);
     } catch (const std::bad_alloc&) {
-        throw UsageError("not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
-                         " frame at depth " + std::to_string(static_cast<int>(depth)) + ": it needs " +
-                         std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string what = frames == 1 ? "a " + size + " frame" : std::to_string(frames) + " " + size + " frames";
+        const std::size_t all = bytes * static_cast<std::size_t>(frames > 1 ? frames : 1);
+        throw UsageError("not enough memory for " + what + " at depth " + std::to_string(static_cast<int>(depth)) +
+                         ": " + (frames == 1 ? "it needs " : "they need ") +
+                         std::to_string((all + (1u << 20) - 1) >> 20) + " MiB");
     }
     return image;
 }
 
-Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4]) {
-    Image image = allocateImage(depth, width, height);
+Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4], int frames) {
+    Image image = allocateImage(depth, width, height, frames);
     const std::int32_t bytes = pixelBytes(depth);
     unsigned char pixel[16];
     for (int c = 0; c < 4; ++c) {

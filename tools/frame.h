@@ -25,12 +25,13 @@ inline std::int32_t pixelBytes(Depth depth) {
 inline std::int32_t rowBytes(const Image& image) { return image.width * pixelBytes(image.depth); }
 
 // A zeroed (transparent black) frame of the given size and depth. Throws
-// UsageError ("... needs N MiB ...") when the memory cannot be had.
-Image allocateImage(Depth depth, std::int32_t width, std::int32_t height);
+// UsageError ("... need N MiB") when the memory cannot be had; the message
+// counts `frames` such frames, all that the caller needs at once.
+Image allocateImage(Depth depth, std::int32_t width, std::int32_t height, int frames = 1);
 
 // A frame filled with one 8-bit colour (alpha, red, green, blue), converted
 // to the depth as an 8-bit file is.
-Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4]);
+Image filledImage(std::int32_t width, std::int32_t height, Depth depth, const std::uint8_t argb[4], int frames = 1);
 
 // 16-bit channels have the full scale 32768; files use 65535.
 // In 32 bits (65535 * 65535 + 16384 < 2^32), so that row loops vectorise.

@@ -4,13 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace brimvale::cli {
 
 std::vector<unsigned char> iccProfile(bool linear);
 
-// Whether a profile's red tone curve is the identity (linear light).
-bool iccIsLinear(const unsigned char* profile, std::size_t size);
+// What a profile's values are, as far as the tool reads them exactly: RGB
+// of sRGB primaries, or grey, with the sRGB curve, a straight line or a pure
+// power; anything else (other primaries, other curves, a lookup table) is Other.
+struct IccEncoding {
+    enum Kind { Srgb, Linear, Gamma, Other } kind = Other;
+    double gamma = 1.0;       // for Gamma: linear = value ^ gamma
+    std::string description;  // the profile's own name, ASCII
+};
+IccEncoding iccEncoding(const unsigned char* profile, std::size_t size);
 
 }  // namespace brimvale::cli

@@ -17,12 +17,21 @@ namespace brimvale::cli {
 // One input frame to fill: the file's display window at the frame's top-left
 // corner, the data window's pixels in their place, transparent black where
 // there is no data, everything beyond the frame cut off.
+// Which part and channels of a file make the layer and how its colour is
+// taken (see InputReading); empty strings take the file's own.
+struct InputChoice {
+    InputEncoding encoding;
+    const char* colorspace;
+    const char* layer;
+    const char* part;
+};
+
 struct ReadRequest {
     Depth depth;
     std::int32_t width;
     std::int32_t height;
     unsigned char* data;  // width * height pixels of `depth`, rows packed
-    InputEncoding encoding;
+    InputChoice choice;
     int threads;          // the decoder's worker threads; 0: its own choice
 };
 
@@ -45,8 +54,9 @@ using BrimvaleReadImage = bool (*)(const char* path, const brimvale::cli::ReadRe
                                    std::size_t errorSize);
 inline constexpr const char* kBrimvaleReadImage = "brimvale_read_image";
 
-using BrimvaleReadInfo = bool (*)(const char* path, brimvale::cli::ImageInfo* out, char* error,
-                                  std::size_t errorSize);
+// The frame of the part `choice` picks.
+using BrimvaleReadInfo = bool (*)(const char* path, const brimvale::cli::InputChoice* choice,
+                                  brimvale::cli::ImageInfo* out, char* error, std::size_t errorSize);
 inline constexpr const char* kBrimvaleReadInfo = "brimvale_read_info";
 
 // Reads the stamp the tool writes into its files; empty fields when absent.
@@ -60,4 +70,11 @@ inline constexpr const char* kBrimvaleReadStamp = "brimvale_read_stamp";
 using BrimvaleDecodeFile = bool (*)(const char* path, brimvale::cli::ImageInfo* out, char* error,
                                     std::size_t errorSize);
 inline constexpr const char* kBrimvaleDecodeFile = "brimvale_decode_file";
+
+// Converts a float frame's colour in place from the render's values
+// (sRGB-encoded, sRGB primaries) to the colour space `to` of the OpenColorIO
+// config in $OCIO. Alpha is left as it is.
+using BrimvaleConvertFrame = bool (*)(const char* to, float* argb, std::size_t pixels, char* error,
+                                      std::size_t errorSize);
+inline constexpr const char* kBrimvaleConvertFrame = "brimvale_convert_frame";
 }

@@ -18,6 +18,7 @@ struct ImageModule {
     BrimvaleReadInfo info;
     BrimvaleReadStamp stamp;
     BrimvaleDecodeFile decode;
+    BrimvaleConvertFrame convert;
 };
 
 // Loads the module once ($BRIMVALE_OIIO_MODULE, else the one installed or
@@ -38,8 +39,9 @@ const ImageModule& imageModule() {
         ImageModule m{reinterpret_cast<BrimvaleReadImage>(dlsym(handle, kBrimvaleReadImage)),
                       reinterpret_cast<BrimvaleReadInfo>(dlsym(handle, kBrimvaleReadInfo)),
                       reinterpret_cast<BrimvaleReadStamp>(dlsym(handle, kBrimvaleReadStamp)),
-                      reinterpret_cast<BrimvaleDecodeFile>(dlsym(handle, kBrimvaleDecodeFile))};
-        if (!m.read || !m.info || !m.stamp || !m.decode)
+                      reinterpret_cast<BrimvaleDecodeFile>(dlsym(handle, kBrimvaleDecodeFile)),
+                      reinterpret_cast<BrimvaleConvertFrame>(dlsym(handle, kBrimvaleConvertFrame))};
+        if (!m.read || !m.info || !m.stamp || !m.decode || !m.convert)
             throw UsageError("cannot load the image module" + which + ": \"" + path + "\" lacks its entry points");
         return m;
     }();
@@ -95,18 +97,30 @@ void quietlyReading(const std::string& path, Call&& call) {
     if (!runQuietly(call, error)) throw ReadError(path, error);
 }
 
+InputChoice choiceOf(const InputReading& reading) {
+    return {reading.encoding, reading.colorspace.c_str(), reading.layer.c_str(), reading.part.c_str()};
+}
+
 }  // namespace
 
-void readImageInto(const std::string& path, Image& frame, InputEncoding encoding, int threads) {
+void readImageInto(const std::string& path, Image& frame, const InputReading& reading, int threads) {
     const ImageModule& module = imageModule();
-    const ReadRequest request{frame.depth, frame.width, frame.height, frame.data.data(), encoding, threads};
+    const ReadRequest request{frame.depth, frame.width, frame.height, frame.data.data(), choiceOf(reading), threads};
     quietly([&](char* error, std::size_t size) { return module.read(path.c_str(), &request, error, size); });
 }
 
-Size imageSize(const std::string& path) {
+void convertFrame(Image& frame, const std::string& to) {
+    const ImageModule& module = imageModule();
+    auto* argb = reinterpret_cast<float*>(frame.data.data());
+    const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+    quietly([&](char* error, std::size_t size) { return module.convert(to.c_str(), argb, pixels, error, size); });
+}
+
+Size imageSize(const std::string& path, const InputReading& reading) {
     const ImageModule& module = imageModule();
     ImageInfo info;
-    quietly([&](char* error, std::size_t size) { return module.info(path.c_str(), &info, error, size); });
+    const InputChoice choice = choiceOf(reading);
+    quietly([&](char* error, std::size_t size) { return module.info(path.c_str(), &choice, &info, error, size); });
     if (info.width < 1 || info.height < 1 || info.width > kMaxSide || info.height > kMaxSide)
         throw UsageError("input image \"" + path + "\" is " + std::to_string(info.width) + "x" +
                          std::to_string(info.height) + "; an output takes its size only when each side is 1 to " +

@@ -13,10 +13,15 @@ namespace brimvale::cli {
 // Fills `frame` (its size and depth chosen by the caller) from the file at
 // `path`, as ReadRequest describes. Throws UsageError when the file cannot be
 // read or holds damaged data, or the module cannot be loaded.
-void readImageInto(const std::string& path, Image& frame, InputEncoding encoding, int threads);
+void readImageInto(const std::string& path, Image& frame, const InputReading& reading, int threads);
 
-// The size of the frame a file stands for (its display window).
-Size imageSize(const std::string& path);
+// The size of the frame a file stands for (the display window of the part
+// `reading` picks).
+Size imageSize(const std::string& path, const InputReading& reading = {});
+
+// Converts a float frame's colour in place from the render's values to the
+// colour space `to` of the OpenColorIO config in $OCIO. Throws UsageError.
+void convertFrame(Image& frame, const std::string& to);
 
 // A file that would not read: what() names it (`cannot read "x.png": ...`),
 // `cause` is the decoder's line alone.

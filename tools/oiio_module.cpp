@@ -1,6 +1,7 @@
 // The image module (see image_module.h): reading any image file through
 // OpenImageIO, a strip of rows at a time, into a frame buffer of the tool's.
 #include <OpenImageIO/imageio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +15,9 @@
 
 #include "color_encoding.h"
 #include "file_samples.h"
-#include "icc_profile.h"
 #include "image_module.h"
+#include "input_channels.h"
+#include "input_color.h"
 
 namespace brimvale::cli {
 namespace {
@@ -28,31 +30,6 @@ bool failWith(const std::string& why, char* error, std::size_t errorSize) {
     // The libraries' messages run over several lines; the first says it.
     std::snprintf(error, errorSize, "%s", why.substr(0, why.find('\n')).c_str());
     return false;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool linearName(const std::string& space) {
-    const std::string s = lower(space);
-    return s == "linear" || s.rfind("lin_", 0) == 0 || s.find("scene_linear") != std::string::npos;
-}
-
-// Whether the file's colour values are linear light: as the file states it
-// (an ICC profile with a straight tone curve, or a colour space it names),
-// else by its kind of samples (pipelines keep untagged float data linear and
-// integer data sRGB-encoded), unless the user said which.
-bool holdsLinear(const ImageSpec& spec, InputEncoding encoding) {
-    if (encoding != InputEncoding::Auto) return encoding == InputEncoding::Linear;
-    if (const OIIO::ParamValue* icc = spec.find_attribute("ICCProfile");
-        icc && icc->type().basetype == TypeDesc::UINT8) {
-        return iccIsLinear(static_cast<const unsigned char*>(icc->data()), static_cast<std::size_t>(icc->type().size()));
-    }
-    const std::string space = spec.get_string_attribute("oiio:ColorSpace");
-    if (!space.empty()) return linearName(space);
-    return spec.format.is_floating_point();
 }
 
 FileSample sampleAt(SampleType type, const unsigned char* src, int c) {
@@ -69,55 +46,18 @@ FileSample sampleAt(SampleType type, const unsigned char* src, int c) {
     return s;
 }
 
-// A colour sample of a linear file, encoded as the render's values are.
-FileSample encoded(const FileSample& s) {
-    float v = s.f;
-    if (s.type == SampleType::U8) v = static_cast<float>(s.i) / 255.0f;
-    else if (s.type == SampleType::U16) v = static_cast<float>(s.i) / 65535.0f;
-    return {SampleType::F32, 0, fileLinearToSrgb(v)};
+float valueOf(const FileSample& s) {
+    if (s.type == SampleType::U8) return static_cast<float>(s.i) / 255.0f;
+    if (s.type == SampleType::U16) return static_cast<float>(s.i) / 65535.0f;
+    return s.f;
 }
 
-int channelNamed(const ImageSpec& spec, const char* name) {
-    for (int c = 0; c < spec.nchannels; ++c)
-        if (lower(spec.channel_name(c)) == lower(name)) return c;
-    return -1;
-}
-
-// Which file channels make the frame's: colour from R, G and B (one grey
-// channel for all three when there are none), alpha only from the channel
-// the file declares as alpha; every other channel (a depth, another layer)
-// is left alone.
-struct ChannelMap {
-    int colour[3] = {-1, -1, -1};
-    int alpha = -1;
-    int first = 0;  // the range of channels read
-    int end = 0;
-};
-
-bool mapChannels(const ImageSpec& spec, ChannelMap* map) {
-    map->alpha = spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
-    const int r = channelNamed(spec, "R");
-    const int g = channelNamed(spec, "G");
-    const int b = channelNamed(spec, "B");
-    if (r >= 0 && g >= 0 && b >= 0) {
-        map->colour[0] = r;
-        map->colour[1] = g;
-        map->colour[2] = b;
-    } else {
-        int grey = channelNamed(spec, "Y");
-        for (int c = 0; grey < 0 && c < spec.nchannels; ++c)
-            if (c != map->alpha) grey = c;
-        if (grey < 0) return false;
-        map->colour[0] = map->colour[1] = map->colour[2] = grey;
-    }
-    map->first = map->colour[0];
-    map->end = map->colour[0] + 1;
-    for (int c : {map->colour[1], map->colour[2], map->alpha}) {
-        if (c < 0) continue;
-        map->first = std::min(map->first, c);
-        map->end = std::max(map->end, c + 1);
-    }
-    return true;
+// Whether the file stores colour multiplied by alpha (associated alpha):
+// OpenEXR always, TIFF unless its extra sample says unassociated. Other
+// formats hand over straight colour (the reader is asked to keep it so).
+bool storesAssociated(const ImageSpec& spec, const std::string& format) {
+    if (format == "openexr") return true;
+    return format == "tiff" && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
 }
 
 // Beyond this many pixels a side, even one row of a file is more than the
@@ -126,8 +66,12 @@ constexpr std::int64_t kMaxFileSide = 1 << 20;
 
 class FrameReader {
 public:
-    FrameReader(ImageInput& in, const ReadRequest& request, const ChannelMap& map, SampleType type, bool linear)
-        : in_(in), spec_(in.spec()), request_(request), map_(map), type_(type), linear_(linear) {
+    FrameReader(ImageInput& in, const ReadRequest& request, const ChannelMap& map, SampleType type, bool associated,
+                const InputColor& color)
+        : in_(in), spec_(in.spec()), request_(request), map_(map), type_(type), color_(color) {
+        divide_ = associated && map.alpha >= 0;
+        // Integer samples the render takes as they are keep their exact path.
+        exact_ = type != SampleType::F32 && !divide_ && color.transfer == InputColor::Srgb;
         fileType_ = type == SampleType::U8 ? TypeDesc::UINT8 : type == SampleType::U16 ? TypeDesc::UINT16 : TypeDesc::FLOAT;
         pixelSize_ = static_cast<std::size_t>(map.end - map.first) * fileType_.size();
         // The part of the data window that lands in the frame, in file coordinates.
@@ -151,7 +95,7 @@ private:
         std::vector<unsigned char> strip(static_cast<std::size_t>(rows) * fileRow);
         for (std::int64_t y = y0_; y < y1_; y += rows) {
             const std::int64_t end = std::min(y1_, y + rows);
-            if (!in_.read_scanlines(0, 0, static_cast<int>(y), static_cast<int>(end), 0, map_.first, map_.end, fileType_,
+            if (!in_.read_scanlines(map_.part, 0, static_cast<int>(y), static_cast<int>(end), 0, map_.first, map_.end, fileType_,
                                     strip.data()))
                 return false;
             for (std::int64_t r = y; r < end; ++r)
@@ -175,7 +119,7 @@ private:
         std::vector<unsigned char> band(static_cast<std::size_t>(th) * bandRow);
         for (std::int64_t yb = spec_.y + (y0_ - spec_.y) / th * th; yb < y1_; yb += th) {
             const std::int64_t ye = std::min(dataEndY, yb + th);
-            if (!in_.read_tiles(0, 0, static_cast<int>(xb), static_cast<int>(xe), static_cast<int>(yb), static_cast<int>(ye),
+            if (!in_.read_tiles(map_.part, 0, static_cast<int>(xb), static_cast<int>(xe), static_cast<int>(yb), static_cast<int>(ye),
                                 0, 1, map_.first, map_.end, fileType_, band.data()))
                 return false;
             for (std::int64_t r = std::max(yb, y0_); r < std::min(ye, y1_); ++r)
@@ -192,13 +136,30 @@ private:
                               static_cast<std::size_t>(x0_ - spec_.full_x)) * static_cast<std::size_t>(bytes);
         src += static_cast<std::size_t>(x0_ - srcX) * pixelSize_;
         const FileSample opaque{SampleType::U8, 255, 1.0f};
-        for (std::int64_t x = x0_; x < x1_; ++x, src += pixelSize_, dst += bytes) {
+        const int n = static_cast<int>(x1_ - x0_);
+        if (!exact_) {
+            // Straight colour in floats: divided by alpha where the file
+            // stores it multiplied (colour at alpha 0, an additive glow, is
+            // kept as it is), then brought to the render's values.
+            rgba_.resize(static_cast<std::size_t>(n) * 4);
+            const unsigned char* s = src;
+            for (int x = 0; x < n; ++x, s += pixelSize_) {
+                float* p = &rgba_[static_cast<std::size_t>(x) * 4];
+                const float a = map_.alpha >= 0 ? valueOf(sampleAt(type_, s, map_.alpha - map_.first)) : 1.0f;
+                for (int c = 0; c < 3; ++c) p[c] = valueOf(sampleAt(type_, s, map_.colour[c] - map_.first));
+                if (divide_ && a != 0.0f)
+                    for (int c = 0; c < 3; ++c) p[c] /= a;
+                p[3] = a;
+            }
+            toRenderValues(color_, rgba_.data(), n);
+        }
+        for (int x = 0; x < n; ++x, src += pixelSize_, dst += bytes) {
             storeSample(dst, 0, request_.depth,
                         map_.alpha >= 0 ? sampleAt(type_, src, map_.alpha - map_.first) : opaque);
-            for (int c = 0; c < 3; ++c) {
-                const FileSample s = sampleAt(type_, src, map_.colour[c] - map_.first);
-                storeSample(dst, c + 1, request_.depth, linear_ ? encoded(s) : s);
-            }
+            for (int c = 0; c < 3; ++c)
+                storeSample(dst, c + 1, request_.depth,
+                            exact_ ? sampleAt(type_, src, map_.colour[c] - map_.first)
+                                   : FileSample{SampleType::F32, 0, rgba_[static_cast<std::size_t>(x) * 4 + c]});
         }
     }
 
@@ -207,11 +168,23 @@ private:
     const ReadRequest& request_;
     const ChannelMap& map_;
     SampleType type_;
-    bool linear_;
+    const InputColor& color_;
+    bool divide_ = false;
+    bool exact_ = false;
+    std::vector<float> rgba_;
     TypeDesc fileType_;
     std::size_t pixelSize_ = 0;
     std::int64_t x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
 };
+
+// Why a file did not open, in the reader's words, except where they speak
+// of the library rather than the file.
+std::string openError() {
+    const std::string why = OIIO::geterror();
+    if (why.find("could not find a format reader") != std::string::npos)
+        return "it is not an image format the tool reads (neither by its name's extension nor by its contents)";
+    return why;
+}
 
 std::unique_ptr<ImageInput> openInput(const char* path) {
     ImageSpec config;
@@ -222,16 +195,24 @@ std::unique_ptr<ImageInput> openInput(const char* path) {
 bool readImage(const char* path, const ReadRequest& request, char* error, std::size_t errorSize) {
     const std::string cannot = std::string("cannot read input image \"") + path + "\": ";
     if (request.threads > 0) OIIO::attribute("threads", request.threads);
+    if (struct stat st{}; stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        return failWith(cannot + "it is a folder, not an image file", error, errorSize);
     auto in = openInput(path);
-    if (!in) return failWith(cannot + OIIO::geterror(), error, errorSize);
-    const ImageSpec& spec = in->spec();
+    if (!in) return failWith(cannot + openError(), error, errorSize);
+    const std::string format = in->format_name();
+    const InputChoice& choice = request.choice;
+    ChannelMap map;
+    if (std::string why = chooseChannels(*in, choice.layer, choice.part, &map); !why.empty())
+        return failWith(cannot + why, error, errorSize);
+    const ImageSpec& spec = in->spec();  // of the part chosen
     if (spec.depth > 1) return failWith(cannot + "volume images are not supported", error, errorSize);
     if (spec.width < 1 || spec.height < 1 || spec.width > kMaxFileSide || spec.height > kMaxFileSide)
         return failWith(cannot + "its data is " + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
                             " pixels; each side must be 1 to " + std::to_string(kMaxFileSide),
                         error, errorSize);
-    ChannelMap map;
-    if (spec.nchannels < 1 || !mapChannels(spec, &map)) return failWith(cannot + "it has no colour channel", error, errorSize);
+    InputColor color;
+    if (std::string why = inputColorOf(spec, format, choice.encoding, choice.colorspace, &color); !why.empty())
+        return failWith(cannot + why, error, errorSize);
 
     const SampleType type = spec.format.basetype == TypeDesc::UINT8    ? SampleType::U8
                             : spec.format.basetype == TypeDesc::UINT16 ? SampleType::U16
@@ -239,12 +220,12 @@ bool readImage(const char* path, const ReadRequest& request, char* error, std::s
     std::memset(request.data, 0,
                 static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) *
                     static_cast<std::size_t>(pixelBytes(request.depth)));
-    FrameReader reader(*in, request, map, type, holdsLinear(spec, request.encoding));
+    FrameReader reader(*in, request, map, type, storesAssociated(spec, format), color);
     const bool read = reader.read();
     // A decoder may only warn about damaged data (a truncated JPEG reads on
     // as grey): any message it leaves is a failure.
     const std::string why = in->geterror();
-    if (!read || !why.empty()) return failWith(cannot + (why.empty() ? std::string("read error") : why), error, errorSize);
+    if (!read || !why.empty()) return failWith(cannot + (why.empty() ? std::string("its pixel data is missing or damaged") : why), error, errorSize);
     return true;
 }
 
@@ -254,9 +235,13 @@ int sampleBits(const ImageSpec& spec) {
     return spec.format.is_floating_point() ? 32 : static_cast<int>(spec.format.size() * 8);
 }
 
-bool readInfo(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
+bool readInfo(const char* path, const InputChoice& choice, ImageInfo* out, char* error, std::size_t errorSize) {
+    const std::string cannot = std::string("cannot read input image \"") + path + "\": ";
     auto in = openInput(path);
-    if (!in) return failWith(std::string("cannot read input image \"") + path + "\": " + OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(cannot + openError(), error, errorSize);
+    ChannelMap map;
+    if (std::string why = chooseChannels(*in, choice.layer, choice.part, &map); !why.empty())
+        return failWith(cannot + why, error, errorSize);
     out->width = in->spec().full_width;
     out->height = in->spec().full_height;
     out->bits = sampleBits(in->spec());
@@ -279,7 +264,7 @@ bool endsWithPngEnd(const char* path) {
 // a row of tiles) at a time, into a scratch strip: only the decoder's verdict counts.
 bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
-    if (!in) return failWith(OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(openError(), error, errorSize);
     const ImageSpec& spec = in->spec();
     out->width = spec.full_width;
     out->height = spec.full_height;
@@ -305,7 +290,7 @@ bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t error
     }
     // As for inputs: a decoder that only warns about damaged data has failed.
     const std::string why = in->geterror();
-    if (!read || !why.empty()) return failWith(why.empty() ? std::string("read error") : why, error, errorSize);
+    if (!read || !why.empty()) return failWith(why.empty() ? std::string("its pixel data is missing or damaged") : why, error, errorSize);
     if (std::strcmp(in->format_name(), "png") == 0 && !endsWithPngEnd(path))
         return failWith("the file ends before its IEND chunk", error, errorSize);
     return true;
@@ -313,7 +298,7 @@ bool decodeFile(const char* path, ImageInfo* out, char* error, std::size_t error
 
 bool readStamp(const char* path, FileStamp* out, char* error, std::size_t errorSize) {
     auto in = openInput(path);
-    if (!in) return failWith(OIIO::geterror(), error, errorSize);
+    if (!in) return failWith(openError(), error, errorSize);
     const ImageSpec& spec = in->spec();
     FileStamp stamp;
     stamp.software = spec.get_string_attribute("Software");
@@ -348,10 +333,11 @@ extern "C" __attribute__((visibility("default"))) bool brimvale_read_image(const
     }
 }
 
-extern "C" __attribute__((visibility("default"))) bool brimvale_read_info(const char* path, ImageInfo* out, char* error,
+extern "C" __attribute__((visibility("default"))) bool brimvale_read_info(const char* path, const InputChoice* choice,
+                                                                          ImageInfo* out, char* error,
                                                                           std::size_t errorSize) {
     try {
-        return readInfo(path, out, error, errorSize);
+        return readInfo(path, *choice, out, error, errorSize);
     } catch (const std::exception& e) {
         return failWith(e.what(), error, errorSize);
     }
@@ -375,8 +361,20 @@ extern "C" __attribute__((visibility("default"))) bool brimvale_decode_file(cons
     }
 }
 
+extern "C" __attribute__((visibility("default"))) bool brimvale_convert_frame(const char* to, float* argb,
+                                                                              std::size_t pixels, char* error,
+                                                                              std::size_t errorSize) {
+    try {
+        const std::string why = fromRenderValues(to, argb, pixels);
+        return why.empty() || failWith(why, error, errorSize);
+    } catch (const std::exception& e) {
+        return failWith(e.what(), error, errorSize);
+    }
+}
+
 // Checked at build time: the definitions match the types the tool looks up.
 static_assert(std::is_same_v<decltype(&brimvale_read_image), BrimvaleReadImage>);
 static_assert(std::is_same_v<decltype(&brimvale_read_info), BrimvaleReadInfo>);
 static_assert(std::is_same_v<decltype(&brimvale_read_stamp), BrimvaleReadStamp>);
 static_assert(std::is_same_v<decltype(&brimvale_decode_file), BrimvaleDecodeFile>);
+static_assert(std::is_same_v<decltype(&brimvale_convert_frame), BrimvaleConvertFrame>);

@@ -31,14 +31,16 @@ std::string extensionOf(std::string_view path) {
 const std::vector<OutputFormat>& outputFormats() {
     // PNG is always deflated: its level is the writer's own choice.
     static const std::vector<OutputFormat> formats = {
-        {"PNG", {"png"}, {Depth::U8, Depth::U16}, Depth::U8, {"zip"}, false, false, writePng},
+        {"PNG", {"png"}, {Depth::U8, Depth::U16}, Depth::U8, {"zip"}, false, false, false, false, writePng},
         {"TIFF", {"tif", "tiff"}, {Depth::U8, Depth::U16, Depth::F32}, Depth::U8, {"zip", "none", "lzw"}, false, false,
-         writeTiff},
+         false, false, writeTiff},
         {"OpenEXR",
          {"exr"},
          {Depth::F32},
          Depth::F32,
          {"zip", "none", "rle", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"},
+         true,
+         true,
          true,
          true,
          writeExr},
@@ -73,15 +75,20 @@ std::string optionProblem(const OutputFormat& format, Depth depth, const FileOpt
     if (options.half && !format.halfFloat) return "half-float channels need an .exr file";
     if (options.encoding == ColorEncoding::Linear && depth != Depth::F32)
         return "a linear encoding needs float channels (depth 32); 8 and 16-bit files are sRGB";
+    if (!options.colorspace.empty() && !format.recordsColorspace)
+        return "--colorspace needs an .exr file, which names the colour space it holds";
     return {};
 }
 
 FileOptions settledOptions(const OutputFormat& format, Depth depth, const FileOptions& options) {
     FileOptions settled = options;
     settled.compression = options.compression.empty() ? format.compressions.front() : lower(options.compression);
-    const bool linear = depth == Depth::F32 && (options.encoding == ColorEncoding::Linear ||
-                                                (options.encoding == ColorEncoding::Default && format.linearByDefault));
+    // Values converted to a named colour space are stored as they are.
+    const bool linear = depth == Depth::F32 && options.colorspace.empty() &&
+                        (options.encoding == ColorEncoding::Linear ||
+                         (options.encoding == ColorEncoding::Default && format.linearByDefault));
     settled.encoding = linear ? ColorEncoding::Linear : ColorEncoding::Srgb;
+    settled.premultiplied = format.premultiplied;
     return settled;
 }
 

@@ -29,6 +29,8 @@ struct OutputFormat {
     std::vector<std::string> compressions;  // lower case, the default first
     bool halfFloat;                         // offers 16-bit half float channels
     bool linearByDefault;                   // float values are linear light unless told otherwise
+    bool premultiplied;                     // colour is stored multiplied by alpha (associated alpha)
+    bool recordsColorspace;                 // names any colour space (--colorspace)
     FormatWriter write;
 };
 

@@ -34,7 +34,7 @@ void pngRows(const Image& image, std::int32_t y0, std::int32_t y1, unsigned char
     const std::size_t bpp = static_cast<std::size_t>(pixelBytes(image.depth));
     const bool swap = image.depth == Depth::U16 && littleEndian();
     for (std::int32_t y = y0; y < y1; ++y, out += bytes + 1) {
-        fileRows(image, y, y + 1, false, scratch, 1);
+        fileRows(image, y, y + 1, {}, scratch, 1);
         if (swap) swapBytes16(scratch, bytes);
         subFilter(scratch, bytes, bpp, out);
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "atomic_write.h"
@@ -37,6 +38,16 @@ void drawProgress(std::int64_t done, std::int64_t total) {
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The identity of the input frame of `frame` (none for a fill, or when the
+// file is not there: the read says why).
+std::optional<FileIdentity> inputIdentity(const RenderJob& job, std::int64_t frame) {
+    if (job.input.image.empty()) return std::nullopt;
+    struct stat st{};
+    if (stat(job.input.path(frame).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::int64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 // The files found under the output names, by frame; a frame absent has none.
 using FoundOutputs = std::map<std::int64_t, ExistingOutput>;
@@ -94,7 +105,8 @@ FoundOutputs examineOutputs(const RenderJob& job, const std::vector<ParamInfo>& 
         {
             FrameStatus status(terminal, path);
             status.step("checking the file there");
-            e = examineOutput(path, stampOf(job, frame, params, software), job.size, job.depth);
+            e = examineOutput(path, stampOf(job, frame, params, software, inputIdentity(job, frame)), job.size,
+                              job.depth);
         }
         if (e.state == Existing::Missing) continue;
         found.emplace(frame, e);
@@ -122,13 +134,24 @@ auto withHint(const RenderOptions& options, Read&& read) {
     }
 }
 
-// The first number of OMP_NUM_THREADS ("4" or "4,2"), 1 to 1024, else 0.
+// The first number of OMP_NUM_THREADS ("4", or "4,2" for nested teams),
+// 0 when it is unset or empty. Throws UsageError for anything else, which
+// the OpenMP runtime would otherwise ignore without a word.
 int threadsFromEnvironment() {
     const char* text = std::getenv("OMP_NUM_THREADS");
-    if (text == nullptr) return 0;
+    if (text == nullptr || *text == '\0') return 0;
+    const std::string all = text;
+    const std::string first = all.substr(0, all.find(','));
     long n = 0;
-    for (const char* c = text; *c >= '0' && *c <= '9' && n <= 1024; ++c) n = n * 10 + (*c - '0');
-    return n >= 1 && n <= 1024 ? static_cast<int>(n) : 0;
+    bool number = !first.empty() && first.size() <= 5;
+    for (const char c : first) {
+        if (c < '0' || c > '9') number = false;
+        else n = n * 10 + (c - '0');
+    }
+    if (!number || n < 1 || n > 1024)
+        throw UsageError("OMP_NUM_THREADS must be a thread count from 1 to 1024 (or a list such as 4,2), got \"" + all +
+                         "\"; correct it, unset it or give --threads N");
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -149,27 +172,35 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
                 throw UsageError("\"" + path + "\" records no settings (only files this tool wrote do)");
             return parseRecord(stamp.settings, params, path);
         },
-        [&options](const std::string& path) { return withHint(options, [&] { return imageSize(path); }); }};
+        [&options](const std::string& path, const InputReading& reading) {
+            return withHint(options, [&] { return imageSize(path, reading); });
+        }};
     const RenderJob job = makeRenderJob(options, params, sources);
     const std::string software = softwareText(host.version());
     const bool terminal = isatty(STDERR_FILENO);
     const FoundOutputs found = examineOutputs(job, params, software, terminal);
     checkFiles(job, found);
+    if (!job.file.colorspace.empty()) {
+        Image probe = allocateImage(Depth::F32, 1, 1);  // an unknown name fails before any render
+        convertFrame(probe, job.file.colorspace);
+    }
     const std::int64_t toRender =
         job.frames.last - job.frames.first + 1 -
         std::count_if(found.begin(), found.end(), [](const auto& f) { return f.second.state == Existing::Complete; });
     if (toRender == 0) return;
 
-    Image output = allocateImage(job.depth, job.size.width, job.size.height);
+    // Two frames, the input layer and the output, are needed at once.
+    Image output = allocateImage(job.depth, job.size.width, job.size.height, 2);
     Image input;
     if (job.input.fill) {
-        input = filledImage(job.size.width, job.size.height, job.depth, job.input.fill->data());
+        input = filledImage(job.size.width, job.size.height, job.depth, job.input.fill->data(), 2);
     } else {
-        input = allocateImage(job.depth, job.size.width, job.size.height);
+        input = allocateImage(job.depth, job.size.width, job.size.height, 2);
     }
 
     std::int64_t rendered = 0;
     bool inputRead = false;
+    std::optional<FileIdentity> inputFile;  // of the input frame read last
     for (std::int64_t frame = job.frames.first; frame <= job.frames.last; ++frame) {
         if (keeps(found, frame)) continue;
         const auto before = found.find(frame);  // a file to replace, if any
@@ -179,16 +210,18 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
             FrameStatus status(terminal, path);
             if (!job.input.fill && (!inputRead || job.input.sequence)) {
                 status.step("reading the input");
+                inputFile = inputIdentity(job, frame);
                 withHint(options, [&] {
-                    readImageInto(job.input.path(frame), input, job.input.encoding, job.file.threads);
+                    readImageInto(job.input.path(frame), input, job.input.reading, job.file.threads);
                 });
                 inputRead = true;
             }
             status.step("rendering");
             host.render(job.valuesAt(frame), input, output, job.pixelAspect);
+            if (!job.file.colorspace.empty()) convertFrame(output, job.file.colorspace);
             status.step("writing");
             const double rows = output.height;
-            writeImage(path, output, job.file, stampOf(job, frame, params, software),
+            writeImage(path, output, job.file, stampOf(job, frame, params, software, inputFile),
                        [&](std::int32_t done) { status.share(done / rows); });
         }
 

@@ -30,15 +30,23 @@ std::string folderOf(const std::string& file) {
 // The options a --like file records for its output and input, where the new
 // file can hold them and the command line does not say otherwise.
 void carryOver(const RenderRecord& like, const RenderOptions& o, const OutputFormat& format, Depth depth,
-               FileOptions* file, InputEncoding* inputEncoding) {
+               FileOptions* file, InputReading* reading) {
     FileOptions candidate = *file;
     if (!o.compression && like.compression) {
         candidate.compression = *like.compression;
         if (optionProblem(format, depth, candidate).empty()) file->compression = candidate.compression;
     }
     if (like.half && format.halfFloat) file->half = true;
-    if (!o.colorEncoding && like.colorEncoding && depth == Depth::F32) file->encoding = *like.colorEncoding;
-    if (!o.inputColorEncoding && !o.input && like.inputEncoding) *inputEncoding = *like.inputEncoding;
+    if (!o.colorEncoding && !o.colorspace && like.colorEncoding && depth == Depth::F32) file->encoding = *like.colorEncoding;
+    if (!o.colorspace && !o.colorEncoding && like.colorspace && format.recordsColorspace) file->colorspace = *like.colorspace;
+    // How the recorded input was read goes with it, unless another input is given.
+    if (o.input) return;
+    if (!o.inputColorEncoding && !o.inputColorspace) {
+        if (like.inputEncoding) reading->encoding = *like.inputEncoding;
+        if (like.inputColorspace) reading->colorspace = *like.inputColorspace;
+    }
+    if (!o.inputLayer && like.inputLayer) reading->layer = *like.inputLayer;
+    if (!o.inputPart && like.inputPart) reading->part = *like.inputPart;
 }
 
 }  // namespace
@@ -56,8 +64,8 @@ std::vector<UserValue> RenderJob::valuesAt(std::int64_t frame) const {
 
 int parseThreads(const std::optional<std::string>& text) {
     if (!text) return 0;
-    const std::int64_t n = parseCount(*text, 1, "--threads");
-    if (n > kMaxThreads) throw UsageError("--threads must be 1 to " + std::to_string(kMaxThreads) + ", got " + *text);
+    const std::int64_t n = parseCount(*text, 0, "--threads");
+    if (n < 1 || n > kMaxThreads) throw UsageError("--threads must be 1 to " + std::to_string(kMaxThreads) + ", got " + *text);
     return static_cast<int>(n);
 }
 
@@ -109,8 +117,16 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
         parseFill(*o.fill, argb.data());
         job.input.fill = argb;
     }
+    if (o.inputColorEncoding && o.inputColorspace)
+        throw UsageError("--input-color-encoding and --input-colorspace both say how the input's colour is read; give one");
+    if (o.colorEncoding && o.colorspace)
+        throw UsageError("--color-encoding and --colorspace both say what the output's colour values are; give one");
     if (o.inputColorEncoding)
-        job.input.encoding = parseInputEncodingName(*o.inputColorEncoding, "--input-color-encoding");
+        job.input.reading.encoding = parseInputEncodingName(*o.inputColorEncoding, "--input-color-encoding");
+    if (o.inputColorspace) job.input.reading.colorspace = *o.inputColorspace;
+    if (o.inputLayer) job.input.reading.layer = *o.inputLayer;
+    if (o.inputPart) job.input.reading.part = *o.inputPart;
+    if (o.colorspace) job.file.colorspace = *o.colorspace;
     std::optional<Size> size;
     if (o.size) size = parseSize(*o.size);
 
@@ -121,7 +137,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     job.depth = job.format->defaultDepth;
     if (o.depth) job.depth = parseDepth(*o.depth);
     else if (like && holdsDepth(*job.format, like->depth)) job.depth = like->depth;
-    if (like) carryOver(*like, o, *job.format, job.depth, &job.file, &job.input.encoding);
+    if (like) carryOver(*like, o, *job.format, job.depth, &job.file, &job.input.reading);
     if (like && like->pixelAspect && !o.pixelAspect) job.pixelAspect = *like->pixelAspect;
     if (const std::string problem = optionProblem(*job.format, job.depth, job.file); !problem.empty())
         throw UsageError("cannot write \"" + firstPath + "\": " + problem);
@@ -144,7 +160,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     // The size: given, else recorded, else the input's (a sequence's first
     // frame, whatever the range, so that every task of a farm agrees), else the default.
     if (!size && like) size = like->size;
-    if (!size && !job.input.image.empty()) size = sources.imageSize(job.input.path(job.frames.start));
+    if (!size && !job.input.image.empty()) size = sources.imageSize(job.input.path(job.frames.start), job.input.reading);
     job.size = size.value_or(kDefaultSize);
 
     for (const ParamInfo& p : params)
@@ -175,7 +191,8 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     return job;
 }
 
-RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values) {
+RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values,
+                      const std::optional<FileIdentity>& inputFile) {
     RenderRecord r;
     r.size = job.size;
     r.depth = job.depth;
@@ -184,20 +201,26 @@ RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vecto
         r.fill = std::vector<int>{f[1], f[2], f[3], f[0]};
     } else {
         r.input = pathFromFileFolder(job.input.path(frame), job.outputPath(frame));
-        if (job.input.encoding != InputEncoding::Auto) r.inputEncoding = job.input.encoding;
+        const InputReading& reading = job.input.reading;
+        if (reading.encoding != InputEncoding::Auto) r.inputEncoding = reading.encoding;
+        if (!reading.colorspace.empty()) r.inputColorspace = reading.colorspace;
+        if (!reading.layer.empty()) r.inputLayer = reading.layer;
+        if (!reading.part.empty()) r.inputPart = reading.part;
+        r.inputFile = inputFile;
     }
     if (job.sequence) r.frame = frame;
     if (!job.file.compression.empty()) r.compression = job.file.compression;
     r.half = job.file.half;
     if (job.pixelAspect.num != job.pixelAspect.den) r.pixelAspect = job.pixelAspect;
     if (job.file.encoding != ColorEncoding::Default) r.colorEncoding = job.file.encoding;
+    if (!job.file.colorspace.empty()) r.colorspace = job.file.colorspace;
     r.values = values;
     return r;
 }
 
 FileStamp stampOf(const RenderJob& job, std::int64_t frame, const std::vector<ParamInfo>& params,
-                  const std::string& software) {
-    return {software, recordText(params, recordOf(job, frame, job.valuesAt(frame)))};
+                  const std::string& software, const std::optional<FileIdentity>& inputFile) {
+    return {software, recordText(params, recordOf(job, frame, job.valuesAt(frame), inputFile))};
 }
 
 }  // namespace brimvale::cli

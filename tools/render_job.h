@@ -32,6 +32,10 @@ struct RenderOptions {
     std::vector<std::string> sets;
     std::optional<std::string> input;
     std::optional<std::string> inputColorEncoding;
+    std::optional<std::string> inputColorspace;
+    std::optional<std::string> inputLayer;
+    std::optional<std::string> inputPart;
+    std::optional<std::string> colorspace;
     std::optional<std::string> fill;
     std::optional<std::string> frames;
     std::optional<std::string> firstFrame;
@@ -60,7 +64,7 @@ struct InputLayer {
     std::optional<std::array<std::uint8_t, 4>> fill;  // alpha, red, green, blue
     std::string image;                                // empty with a fill
     bool sequence = false;
-    InputEncoding encoding = InputEncoding::Auto;
+    InputReading reading;
 
     std::string path(std::int64_t frame) const;
 };
@@ -96,7 +100,7 @@ struct JobSources {
     // The settings recorded in a --like file. Throws UsageError.
     std::function<RenderRecord(const std::string& path)> record;
     // The size of the frame an input image stands for. Throws UsageError.
-    std::function<Size(const std::string& path)> imageSize;
+    std::function<Size(const std::string& path, const InputReading& reading)> imageSize;
 };
 
 // Checks every option against the others and the plug-in's parameters.
@@ -113,14 +117,16 @@ std::string pathFromFileFolder(const std::string& path, const std::string& file)
 // The inverse: a path recorded in `file`, as seen from the current folder.
 std::string pathFromCurrentFolder(const std::string& recorded, const std::string& file);
 
-// What the file of `frame` records: size, depth, input, the options given
-// and `values`.
-RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values);
+// What the file of `frame` records: size, depth, input (and `inputFile`, the
+// identity of the input frame read), the options given and `values`.
+RenderRecord recordOf(const RenderJob& job, std::int64_t frame, const std::vector<UserValue>& values,
+                      const std::optional<FileIdentity>& inputFile = std::nullopt);
 
 // Everything the file of `frame` holds besides its pixels: `software` (the
-// tool's and plug-in's versions) and the record of that frame's values. The
-// writer stamps each file with it and --skip-existing compares files with it.
+// tool's and plug-in's versions) and the record of that frame's values and
+// input. The writer stamps each file with it and --skip-existing compares
+// files with it.
 FileStamp stampOf(const RenderJob& job, std::int64_t frame, const std::vector<ParamInfo>& params,
-                  const std::string& software);
+                  const std::string& software, const std::optional<FileIdentity>& inputFile = std::nullopt);
 
 }  // namespace brimvale::cli

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace brimvale::cli {
 
@@ -58,6 +59,18 @@ std::string valueText(const ParamInfo& p, const Json& j) {
     throw std::invalid_argument("wrong shape");
 }
 
+// "2026-12-18T07:30:46.123456789Z"
+std::string timeText(std::int64_t ns) {
+    const std::int64_t seconds = ns >= 0 ? ns / 1000000000 : (ns - 999999999) / 1000000000;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%09lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(ns - seconds * 1000000000));
+    return buf;
+}
+
 }  // namespace
 
 std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord& record) {
@@ -70,6 +83,11 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
         j["input"] = readableText(record.input);
         if (!isValidUtf8(record.input)) j["input_bytes"] = base64Encode(record.input);
         if (record.inputEncoding) j["input_color_encoding"] = encodingName(*record.inputEncoding);
+        if (record.inputColorspace) j["input_colorspace"] = *record.inputColorspace;
+        if (record.inputLayer) j["input_layer"] = *record.inputLayer;
+        if (record.inputPart) j["input_part"] = *record.inputPart;
+        if (record.inputFile)
+            j["input_file"] = {{"bytes", record.inputFile->bytes}, {"modified", timeText(record.inputFile->modifiedNs)}};
     }
     if (record.frame) j["frame"] = *record.frame;
     if (record.compression) j["compression"] = *record.compression;
@@ -77,6 +95,7 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
     if (record.pixelAspect)
         j["pixel_aspect"] = std::to_string(record.pixelAspect->num) + "/" + std::to_string(record.pixelAspect->den);
     if (record.colorEncoding) j["color_encoding"] = *record.colorEncoding == ColorEncoding::Linear ? "linear" : "srgb";
+    if (record.colorspace) j["colorspace"] = *record.colorspace;
     Json values = Json::object();
     for (std::size_t i = 0; i < params.size() && i < record.values.size(); ++i)
         values[params[i].name] = valueJson(params[i], record.values[i]);
@@ -137,6 +156,9 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
             r.input = *bytes;
         }
         if (j.contains("input_color_encoding")) r.inputEncoding = parseInputEncoding(text(j, "input_color_encoding"));
+        if (j.contains("input_colorspace")) r.inputColorspace = text(j, "input_colorspace");
+        if (j.contains("input_layer")) r.inputLayer = text(j, "input_layer");
+        if (j.contains("input_part")) r.inputPart = text(j, "input_part");
     } else {
         throw bad("neither an input image nor a fill");
     }
@@ -151,6 +173,7 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
         }
     }
     if (j.contains("color_encoding")) r.colorEncoding = parseColorEncoding(text(j, "color_encoding"), "color_encoding");
+    if (j.contains("colorspace")) r.colorspace = text(j, "colorspace");
 
     for (const ParamInfo& p : params) r.values.push_back(defaultValue(p, r.size));
     const Json& values = j.contains("parameters") ? j["parameters"] : Json();

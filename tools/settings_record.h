@@ -15,6 +15,14 @@
 
 namespace brimvale::cli {
 
+// One version of an input file: its size and modification time, as the
+// system reports them.
+struct FileIdentity {
+    std::int64_t bytes = 0;
+    std::int64_t modifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct RenderRecord {
     Size size;
     Depth depth = Depth::U8;
@@ -29,6 +37,11 @@ struct RenderRecord {
     bool half = false;
     std::optional<ColorEncoding> colorEncoding;   // Srgb or Linear
     std::optional<InputEncoding> inputEncoding;   // Srgb or Linear
+    std::optional<std::string> inputColorspace;   // --input-colorspace
+    std::optional<std::string> inputLayer;        // --input-layer
+    std::optional<std::string> inputPart;         // --input-part
+    std::optional<FileIdentity> inputFile;        // the input frame read, when it is an image
+    std::optional<std::string> colorspace;        // --colorspace
     std::optional<Ratio> pixelAspect;             // the layer's, when not square
 };
 

@@ -109,7 +109,7 @@ bool writeDeflated(TIFF* tif, WriteTarget& target, const Image& image, bool line
                 const std::uint32_t end = std::min<std::uint32_t>(image.height, y + rows);
                 for (std::uint32_t r = y; r < end; ++r) {
                     unsigned char* row = strip.data() + (r - y) * rowBytes;
-                    fileRows(image, static_cast<std::int32_t>(r), static_cast<std::int32_t>(r + 1), linear, row, 1);
+                    fileRows(image, static_cast<std::int32_t>(r), static_cast<std::int32_t>(r + 1), {linear, false}, row, 1);
                     predict(row, rowBytes, image.depth, scratch.data());
                 }
                 sizes[k] = bound;
@@ -173,7 +173,7 @@ bool fill(TIFF* tif, WriteTarget& target, const Image& image, const FileOptions&
     std::vector<unsigned char> strip(rows * rowBytes);
     for (std::uint32_t y = 0, s = 0; y < static_cast<std::uint32_t>(image.height); y += rows, ++s) {
         const std::uint32_t end = std::min<std::uint32_t>(image.height, y + rows);
-        fileRows(image, static_cast<std::int32_t>(y), static_cast<std::int32_t>(end), linear, strip.data(),
+        fileRows(image, static_cast<std::int32_t>(y), static_cast<std::int32_t>(end), {linear, false}, strip.data(),
                  threadCount(options));
         if (TIFFWriteEncodedStrip(tif, s, strip.data(), static_cast<tmsize_t>((end - y) * rowBytes)) < 0) return false;
         target.progress(static_cast<std::int32_t>(end));

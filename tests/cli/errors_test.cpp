@@ -60,13 +60,17 @@ const BadInput kBadInputs[] = {
     {"MissingInputFrame", {"--frames", "2", "--input", "@/plate.%04d.png"}, "plate.0000.png", "out.%d.png"},
     {"AnimatedPopup", {"--frames", "2", "--animate", "model=1..3"}, "cannot animate popup \"Model\"", "out.%d.png"},
     {"MissingInput", {"--input", "@/missing.png"}, "cannot read input image"},
-    {"InputNotAnImage", {"--input", "@/notes.txt"}, "cannot read input image"},
+    {"InputNotAnImage", {"--input", "@/notes.txt"}, "notes.txt\": it is not an image format the tool reads"},
+    {"InputIsAFolder", {"--input", "@"}, "it is a folder, not an image file"},
     {"OutputFolderMissing", {}, "does not exist", "missing/out.png"},
     {"FormatCannotHoldDepth", {"--depth", "32"}, ".png files cannot hold depth 32"},
     {"UnknownFormat", {}, "unsupported output format", "out.bmp"},
     {"PluginMissing", {"--plugin", "@/missing.so"}, "cannot load plug-in"},
     {"PluginWithoutEntry", {"--plugin", ENTRYLESS_PLUGIN}, "lacks EffectMain"},
     {"PluginCommandFails", {"--plugin", FAILING_PLUGIN}, "failed RENDER: PF_Err_OUT_OF_MEMORY (4)"},
+    {"ColorspaceOnPng", {"--colorspace", "ACEScg"}, "--colorspace needs an .exr file"},
+    {"TwoInputColourRules", {"--input-color-encoding", "srgb", "--input-colorspace", "ACEScg"}, "give one"},
+    {"TwoOutputColourRules", {"--color-encoding", "srgb", "--colorspace", "ACEScg"}, "give one", "out.exr"},
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.label; }
@@ -96,7 +100,8 @@ TEST(BadInputs, EveryOptionRefusesAnEmptyValue) {
     const std::string dir = freshDir("empty");
     for (const char* option : {"--output", "--like", "--size", "--depth", "--set", "--input", "--fill", "--frames",
                                "--first-frame", "--animate", "--range", "--color-encoding", "--compression",
-                               "--pixel-aspect", "--plugin"}) {
+                               "--pixel-aspect", "--plugin", "--input-layer", "--input-part", "--input-colorspace",
+                               "--colorspace"}) {
         std::vector<std::string> args = {"render", "-o", dir + "/out.png", "--size", "16x9"};
         if (std::string(option) == "--plugin") args.insert(args.begin(), {option, ""});
         else args.insert(args.end(), {option, ""});
@@ -140,7 +145,10 @@ TEST(BadInputs, AFrameTooLargeForMemorySaysHowMuchItNeeds) {
     const RunResult r = runTool({"render", "-o", dir + "/x.exr", "--depth", "32", "--size", "16384x16384"}, {},
                                 3000000);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("MiB"), std::string::npos) << r.err;
+    // The input layer and the output: two frames of 4096 MiB.
+    EXPECT_NE(r.err.find("not enough memory for 2 16384x16384 frames at depth 32: they need 8192 MiB"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_TRUE(listDir(dir).empty());

@@ -53,6 +53,7 @@ struct EncodingCase {
     bool linear;
     const char* attributeName;  // where a colour-managed reader learns the encoding
     const char* stated;
+    bool premultiplied = false;
 };
 
 class FloatEncoding : public testing::TestWithParam<EncodingCase> {};
@@ -73,7 +74,10 @@ TEST_P(FloatEncoding, ValuesAndMetadataAgree) {
         const double v = reference.values[i];
         const bool colour = i % 4 != 3;
         beyondOne = beyondOne || (colour && v > 1.0);
-        const double expected = GetParam().linear && colour ? static_cast<float>(decode(v)) : v;
+        double expected = GetParam().linear && colour ? static_cast<float>(decode(v)) : v;
+        // OpenEXR stores colour multiplied by alpha (the fill's, never 0).
+        if (colour && GetParam().premultiplied)
+            expected = static_cast<float>(expected) * static_cast<float>(reference.values[i - i % 4 + 3]);
         ASSERT_EQ(file.values[i], expected) << "sample " << i << " of " << v;
     }
     EXPECT_TRUE(beyondOne) << "the scene should reach beyond 1";
@@ -83,8 +87,8 @@ TEST_P(FloatEncoding, ValuesAndMetadataAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Files, FloatEncoding,
     testing::Values(
-        EncodingCase{"ExrByDefault", "out.exr", {}, true, "oiio:ColorSpace", "Linear"},
-        EncodingCase{"ExrSrgb", "out.exr", {"--color-encoding", "srgb"}, false, "oiio:ColorSpace", "sRGB"},
+        EncodingCase{"ExrByDefault", "out.exr", {}, true, "oiio:ColorSpace", "Linear", true},
+        EncodingCase{"ExrSrgb", "out.exr", {"--color-encoding", "srgb"}, false, "oiio:ColorSpace", "sRGB", true},
         EncodingCase{"TiffByDefault", "out.tif", {}, false, "ICCProfile:profile_description", "sRGB"},
         EncodingCase{"TiffLinear", "out.tif", {"--color-encoding", "linear"}, true, "ICCProfile:profile_description",
                      "sRGB primaries, linear light"}),
@@ -135,7 +139,8 @@ TEST(RoundTrip, FloatFilesComeBackAsRendered) {
 
 TEST(RoundTrip, LinearInputBeyondTheUnitRangeKeepsItsSign) {
     // An EXR from elsewhere, linear as its kind is, with values below 0 and
-    // above 1: read as the render's sRGB-encoded values by the same curve.
+    // above 1: divided by alpha (OpenEXR stores colour multiplied by it),
+    // then read as the render's sRGB-encoded values by the same curve.
     const std::string dir = freshDir("roundtrip-signs");
     const float linear[4][4] = {{-0.5f, 0.0f, 0.002f, 1.0f}, {2.0f, 0.18f, 1.0f, 0.5f},
                                 {-0.001f, 0.5f, 7.5f, 1.0f}, {0.04f, -3.0f, 0.9f, 0.25f}};
@@ -153,7 +158,8 @@ TEST(RoundTrip, LinearInputBeyondTheUnitRangeKeepsItsSign) {
     ASSERT_EQ(back.values.size(), 16u);
     for (int p = 0; p < 4; ++p)
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(back.values[p * 4 + c], c == 3 ? linear[p][c] : static_cast<float>(encode(linear[p][c])))
+            EXPECT_EQ(back.values[p * 4 + c],
+                      c == 3 ? linear[p][c] : static_cast<float>(encode(linear[p][c] / linear[p][3])))
                 << "pixel " << p << " channel " << c;
 }
 

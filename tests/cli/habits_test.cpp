@@ -27,6 +27,7 @@ TEST(Threads, TheOptionAndTheEnvironmentReachThePlugIn) {
         {{}, {"OMP_NUM_THREADS=5"}, 5},
         {{"--threads", "2"}, {"OMP_NUM_THREADS=5"}, 2},  // the option wins
         {{"--threads", "1"}, {}, 1},
+        {{}, {"OMP_NUM_THREADS=4,2"}, 4},  // nested teams: the outer count
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"render", "-o", dir + "/t.png", "--size", "2x1", "--plugin", PROBE_PLUGIN};
@@ -39,9 +40,47 @@ TEST(Threads, TheOptionAndTheEnvironmentReachThePlugIn) {
         EXPECT_EQ(pixels.values[0], c.threads);
         EXPECT_EQ(pixels.values[1], c.threads);
     }
-    const RunResult r = runTool({"render", "-o", dir + "/t.png", "--threads", "0"});
+    // Refusals name the range the help names, and a count the runtime
+    // would ignore without a word is refused too.
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> env;
+        const char* message;
+    } refused[] = {
+        {{"--threads", "0"}, {}, "brimvale: --threads must be 1 to 1024, got 0\n"},
+        {{"--threads", "1025"}, {}, "brimvale: --threads must be 1 to 1024, got 1025\n"},
+        {{}, {"OMP_NUM_THREADS=abc"},
+         "brimvale: OMP_NUM_THREADS must be a thread count from 1 to 1024 (or a list such as 4,2), got \"abc\"; "
+         "correct it, unset it or give --threads N\n"},
+        {{}, {"OMP_NUM_THREADS=0"}, "got \"0\""},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"render", "-o", dir + "/r.png", "--size", "2x1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunSetup setup;
+        setup.env = c.env;
+        const RunResult r = runTool(args, setup);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(dir + "/r.png"));
+    }
+    // The option wins over a malformed variable, as over any other.
+    RunSetup bad;
+    bad.env = {"OMP_NUM_THREADS=abc"};
+    EXPECT_EQ(runTool({"render", "-o", dir + "/r.png", "--size", "2x1", "--threads", "2"}, bad).status, 0);
+}
+
+TEST(Help, TheHelpCommandShowsACommandsOptions) {
+    RunResult r = runTool({"help", "render"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("--input-layer"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, runTool({"render", "--help"}).out);
+    r = runTool({"help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("render"), std::string::npos) << r.out;
+    r = runTool({"help", "rendr"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--threads must be 1 to"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "brimvale: no help on \"rendr\"; the commands are params, about and render\n");
 }
 
 // Runs the tool with a terminal as its standard error (and output); returns

@@ -140,10 +140,11 @@ TEST(Channels, AlphaOnlyFromTheChannelTheFileNamesAsAlpha) {
         {"depth is not alpha", {"R", "G", "B", "Z"}, {0.1f, 0.2f, 0.3f, 0.3f}, {0.1f, 0.2f, 0.3f, 1.0f}},
         {"another layer is not alpha", {"R", "G", "B", "diffuse.R", "diffuse.G", "diffuse.B"},
          {0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.8f}, {0.1f, 0.2f, 0.3f, 1.0f}},
-        {"named alpha", {"R", "G", "B", "A"}, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"alpha before colour", {"A", "B", "G", "R"}, {0.4f, 0.3f, 0.2f, 0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        // OpenEXR stores colour multiplied by alpha: the layer has it divided.
+        {"named alpha", {"R", "G", "B", "A"}, {0.1f, 0.2f, 0.3f, 0.4f}, {0.25f, 0.5f, 0.75f, 0.4f}},
+        {"alpha before colour", {"A", "B", "G", "R"}, {0.4f, 0.3f, 0.2f, 0.1f}, {0.25f, 0.5f, 0.75f, 0.4f}},
         {"grey", {"Y"}, {0.6f}, {0.6f, 0.6f, 0.6f, 1.0f}},
-        {"grey and alpha", {"Y", "A"}, {0.6f, 0.5f}, {0.6f, 0.6f, 0.6f, 0.5f}},
+        {"grey and alpha", {"Y", "A"}, {0.3f, 0.5f}, {0.6f, 0.6f, 0.6f, 0.5f}},
     };
     // One file per case, read as the frames of one sequence (one start of the reader).
     const int count = static_cast<int>(std::size(cases));

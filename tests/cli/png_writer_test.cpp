@@ -88,7 +88,7 @@ TEST(PngWriter, DecodesToTheFramesRowsWithItsText) {
         ASSERT_EQ(file.channels, 4);
         EXPECT_EQ(file.bits, static_cast<int>(c.depth));
         std::vector<unsigned char> rows(fileRowBytes(image) * static_cast<std::size_t>(c.height));
-        fileRows(image, 0, c.height, false, rows.data(), 1);
+        fileRows(image, 0, c.height, {}, rows.data(), 1);
         std::size_t differ = 0;
         for (std::size_t i = 0; i < file.values.size(); ++i) {
             std::uint16_t v = rows[i];

@@ -39,6 +39,8 @@ RenderRecord likeRecord() {
     r.half = true;
     r.colorEncoding = ColorEncoding::Srgb;
     r.inputEncoding = InputEncoding::Linear;
+    r.inputLayer = "diffuse";
+    r.inputPart = "beauty";
     r.values = {{ParamKind::Popup, {2, 0, 0}}, {ParamKind::Point, {16, 8, 0}}, {ParamKind::Slider, {30, 0, 0}}};
     return r;
 }
@@ -47,7 +49,7 @@ struct Sources {
     std::vector<std::string> sized;  // the images asked for their size
     JobSources get() {
         return {[](const std::string&) { return likeRecord(); },
-                [this](const std::string& path) {
+                [this](const std::string& path, const InputReading&) {
                     sized.push_back(path);
                     return Size{300, 200};
                 }};
@@ -114,7 +116,9 @@ TEST(RenderJob, ALikeRecordCarriesWhatTheNewFileCanHold) {
                         params(), sources.get());
     EXPECT_EQ(job.input.image, "shot/../plates/bg.0007.png");
     EXPECT_FALSE(job.input.sequence);
-    EXPECT_EQ(job.input.encoding, InputEncoding::Linear);
+    EXPECT_EQ(job.input.reading.encoding, InputEncoding::Linear);
+    EXPECT_EQ(job.input.reading.layer, "diffuse");
+    EXPECT_EQ(job.input.reading.part, "beauty");
     EXPECT_EQ(job.file.compression, "zip");
     EXPECT_EQ(job.values[0].v[0], 2);
     EXPECT_EQ(job.values[1].v[0], 32);

@@ -99,6 +99,10 @@ TEST_P(RenderMatchesEngine, SameSettingsSamePixels) {
     } else {
         expected = engineFile<PixelFloat, float>({200 / 255.0f, 10 / 255.0f, 200 / 255.0f, 128 / 255.0f},
                                                  [](float v) { return double(v); });
+        // OpenEXR stores colour multiplied by alpha.
+        if (std::string(GetParam().file).ends_with(".exr"))
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (i % 4 != 3) expected[i] = static_cast<float>(expected[i]) * static_cast<float>(expected[i - i % 4 + 3]);
     }
     const FilePixels file = readPixels(path);
     EXPECT_EQ(file.bits, std::stoi(depth));

@@ -252,3 +252,55 @@ TEST(SkipExisting, OnlyTheFramesToRenderNeedTheirInput) {
 
 }  // namespace
 }  // namespace brimvale::test
+
+namespace brimvale::test {
+namespace {
+
+TEST(SkipExisting, AReplacedPlateIsRenderedAgain) {
+    // Each frame records its plate's size and modification time: a plate
+    // replaced since (same name, other pixels) makes its frame render again,
+    // and a file that does not record them (an older tool's) is not trusted.
+    const std::string dir = freshDir("skip_plates");
+    RunResult r = runTool(shot(dir + "/plate.####.png", {"--fill", "30,60,90,255", "--range", "1001-1003"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> withPlates = {"--input", dir + "/plate.####.png", "--skip-existing", "--range",
+                                                 "1001-1003"};
+    r = runTool(shot(dir + "/out.####.png", withPlates));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string stale = bytes(dir + "/out.1002.png");
+
+    // A new version of plate 1002: another colour, a later time.
+    const std::vector<std::string> other = {"--fill", "200,10,10,255", "--range", "1002"};
+    r = runTool(shot(dir + "/plate.####.png", other));
+    ASSERT_EQ(r.status, 0) << r.err;
+    fs::last_write_time(dir + "/plate.1002.png", fs::last_write_time(dir + "/plate.1001.png") + std::chrono::seconds(5));
+    // An older file for frame 1003: its record lacks the plate's identity.
+    const cli::FileStamp found = cli::readStamp(dir + "/out.1003.png");
+    nlohmann::ordered_json record = nlohmann::ordered_json::parse(found.settings);
+    ASSERT_TRUE(record.contains("input_file")) << found.settings;
+    EXPECT_TRUE(record["input_file"].contains("bytes") && record["input_file"].contains("modified"));
+    record.erase("input_file");
+    writeStamped(dir + "/out.1003.png", {found.software, record.dump()});
+
+    const FileId kept = fileId(dir + "/out.1001.png");
+    r = runTool(shot(dir + "/out.####.png", withPlates));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<int, std::string> lines = linesByFrame(r.err);
+    EXPECT_EQ(lines.at(1001), "frame 1001: " + dir + "/out.1001.png kept (complete)");
+    EXPECT_NE(lines.at(1002).find("replaced a file that was made from another version of its input (its size or "
+                                  "modification time differ)"),
+              std::string::npos)
+        << lines.at(1002);
+    EXPECT_NE(lines.at(1003).find("replaced a file that does not record which version of its input it was made from"),
+              std::string::npos)
+        << lines.at(1003);
+    EXPECT_EQ(fileId(dir + "/out.1001.png"), kept);
+    EXPECT_NE(bytes(dir + "/out.1002.png"), stale);
+    // Run again, everything is kept.
+    r = runTool(shot(dir + "/out.####.png", withPlates));
+    EXPECT_EQ(linesByFrame(r.err).size(), 3u);
+    EXPECT_EQ(r.err.find("replaced"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace brimvale::test
