@@ -28,7 +28,7 @@ complete_line() {
 
 complete_line "brimvale " brimvale "" '=>' params about render
 complete_line "brimvale --v" brimvale --v '=>' --version
-complete_line "brimvale render --co" brimvale render --co '=>' --color-encoding --compression
+complete_line "brimvale render --co" brimvale render --co '=>' --color-encoding --colorspace --compression
 complete_line "brimvale params --" brimvale params -- '=>' --help --json
 complete_line "brimvale render --input-color-encoding " brimvale render --input-color-encoding "" '=>' srgb linear
 complete_line "brimvale render --set infil" brimvale render --set infil '=>' Infiltration=
