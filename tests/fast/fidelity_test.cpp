@@ -187,21 +187,18 @@ TEST(FastFidelity, EqualsLiteralOverRandomSettingsOnEveryTarget) {
 // Finite colours so large that the Oklab endpoints overflow would make the
 // Organic hue NaN, which the emulated targets' vector sine cannot take (the
 // sanitizer build checks their int32 conversions). Every target gives the
-// same frame.
-TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
+// literal path's frame.
+TEST(FastFidelity, OverflowingEndpointsGiveTheLiteralFrameOnEveryTarget) {
     RenderSettings s = scenarios::scenarioS2(37, 5);
     s.colorA = {1e30f, -1e30f, 3e38f};
     const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
-    std::vector<std::vector<unsigned char>> frames;
-    for (const fast::KernelTarget& target : targets) {
-        std::mt19937 rng(3);
-        Frames<Pixel16> f = makeFrames<Pixel16>(s.width, s.height, 0, rng);
-        fast::useKernelTarget(target.id);
-        renderFrame<Pixel16>(f.inBuf, f.fastBuf, s);
-        frames.push_back(f.fast);
+    std::vector<Tally> tallies(targets.size());
+    std::mt19937 rng(3);
+    compare<Pixel16>(s, 0, rng, targets, tallies);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        EXPECT_FALSE(tallies[k].alphaChanged) << targets[k].name;
+        EXPECT_EQ(tallies[k].differing, 0) << targets[k].name;
     }
-    fast::useKernelTarget(0);
-    for (std::size_t k = 1; k < frames.size(); ++k) EXPECT_EQ(frames[k], frames[0]) << targets[k].name;
 }
 
 using Fidelity = fast::EachKernelTarget;
