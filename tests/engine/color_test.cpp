@@ -30,12 +30,11 @@ TEST(TransferFunctions, EndsAndThresholdsMeet) {
     EXPECT_NEAR(srgbToLinear(-0.5f), -0.5f * 0.07739938f, 1e-9f);
 }
 
+// 1.055f - 0.055f in float is 1 - 2^-24, the float just below one: white
+// encodes to 0.99999994, not to 1.
 TEST(TransferFunctions, EncodedOneLiesOneUlpBelowOne) {
-    volatile float gain = 1.055f;  // computed at run time, as the renderer does
-    const float expected = gain - 0.055f;
-    EXPECT_EQ(linearToSrgb(1.0f), expected);
-    EXPECT_LT(linearToSrgb(1.0f), 1.0f);
-    EXPECT_EQ(clamp01(linearToSrgb(1.0f)), linearToSrgb(1.0f));
+    EXPECT_EQ(linearToSrgb(1.0f), 0x1.fffffep-1f);
+    EXPECT_EQ(clamp01(linearToSrgb(1.0f)), 0x1.fffffep-1f);
 }
 
 struct OklabCase {
