@@ -19,7 +19,9 @@ TEST(Clamp01, UpperThenLowerAndNaNToZero) {
 TEST(TransferFunctions, EndsAndThresholdsMeet) {
     EXPECT_EQ(srgbToLinear(0.0f), 0.0f);
     EXPECT_NEAR(srgbToLinear(1.0f), 1.0f, 1e-6f);
-    EXPECT_NEAR(srgbToLinear(0.04045f), 0.0031308f, 2e-8f);
+    // The threshold itself takes the line: 0.04045f / 12.92 rounded to float
+    // (the power branch gives 0x1.9a5c7p-9 there).
+    EXPECT_EQ(srgbToLinear(0.04045f), 0x1.9a5c62p-9f);
     EXPECT_NEAR(linearToSrgb(0.0031308f), 0.04045f, 2e-7f);
     // Either side of each threshold the two branches agree closely.
     const float above = std::nextafter(0.04045f, 1.0f);
@@ -30,12 +32,11 @@ TEST(TransferFunctions, EndsAndThresholdsMeet) {
     EXPECT_NEAR(srgbToLinear(-0.5f), -0.5f * 0.07739938f, 1e-9f);
 }
 
+// 1.055f - 0.055f in float is 1 - 2^-24, the float just below one: white
+// encodes to 0.99999994, not to 1.
 TEST(TransferFunctions, EncodedOneLiesOneUlpBelowOne) {
-    volatile float gain = 1.055f;  // computed at run time, as the renderer does
-    const float expected = gain - 0.055f;
-    EXPECT_EQ(linearToSrgb(1.0f), expected);
-    EXPECT_LT(linearToSrgb(1.0f), 1.0f);
-    EXPECT_EQ(clamp01(linearToSrgb(1.0f)), linearToSrgb(1.0f));
+    EXPECT_EQ(linearToSrgb(1.0f), 0x1.fffffep-1f);
+    EXPECT_EQ(clamp01(linearToSrgb(1.0f)), 0x1.fffffep-1f);
 }
 
 struct OklabCase {

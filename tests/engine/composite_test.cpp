@@ -65,7 +65,12 @@ TEST(CompositePixel, SixteenBitCases) {
         {"add below the clamp", kAdd, 8192, 0.25f, 16384},
         {"overlay screen branch", kOverlay, 24576, 0.25f, 20480},
         {"overlay multiply branch", kOverlay, 8192, 0.25f, 4096},
-        {"overlay at exactly half takes the screen branch", kOverlay, 16384, 0.25f, 8192},
+        // At exactly half both branches are g in exact arithmetic. In float, g
+        // 2.3e-8 below 2^-16: the screen branch rounds 1 - g to 1 - 2^-16
+        // (half an ulp there is 3e-8) and gives 2^-16, so the code is
+        // (2^-16 - 0.5) * 32768 + 16384 + 0.5 = 1; the multiply keeps g, whose
+        // g - 0.5 rounds below 2^-16 - 0.5 (half an ulp there is 1.5e-8): 0.
+        {"overlay at exactly half takes the screen branch", kOverlay, 16384, 1.5236e-5f, 1},
         {"unrecognised mode 0 is normal", BlendMode{0}, 100, 0.25f, 8192},
         {"unrecognised mode 4 is normal", BlendMode{4}, 100, 0.25f, 8192},
     };
@@ -128,6 +133,13 @@ TEST(CompositePixel, FloatCases) {
         EXPECT_NEAR(out.red, c.expected, 1e-6f) << c.what;
         EXPECT_EQ(out.alpha, 0.25f) << c.what;
     }
+}
+
+// As for 16 bits: at exactly half the float screen branch rounds, 1 - (1 -
+// 0.4f) is one ulp below 0.4f, where the multiply gives 0.4f itself.
+TEST(CompositePixel, FloatOverlayAtExactlyHalfTakesTheScreenBranch) {
+    const PixelFloat out = compositePixel(PixelFloat{1, 0.5f, 0.5f, 0.5f}, grey(0.4f), kOverlay, 1.0f);
+    EXPECT_EQ(out.red, 0x1.999998p-2f);
 }
 
 TEST(CompositePixel, ChannelsPairWithTheirColourChannels) {

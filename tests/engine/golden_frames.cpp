@@ -1,5 +1,6 @@
 #include "golden_frames.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -78,6 +79,34 @@ RenderSettings mineralCase() {
     return s;
 }
 
+// The pins. To see the current values after an intended change, run
+// engine_tests or fast_tests with BRIMVALE_PRINT_GOLDEN=1.
+struct Pin {
+    const char* name;
+    std::uint64_t checksum;
+};
+constexpr Pin kPins[] = {
+    {"atmosphere-8", 0xe10d48d752c354dbull},
+    {"atmosphere-16", 0xa2551826bdac28c5ull},
+    {"atmosphere-float", 0x37a18d9eaa88a328ull},
+    {"organic-8", 0xfb65c0b239318ab9ull},
+    {"organic-16", 0x13832fc90c190997ull},
+    {"organic-float", 0x01f3064a59662598ull},
+    {"mineral-8", 0x36ff7565c1d3e329ull},
+    {"mineral-16", 0xed9fa160753052dfull},
+    {"mineral-float", 0x08c537d7fd2ce06dull},
+    // Infinite, NaN, zero and subnormal input channels.
+    {"atmosphere-float-specials", 0x26cc73dee85137d7ull},
+    {"organic-float-specials", 0x6eb3744d28392fe0ull},
+    {"mineral-float-specials", 0xf91004b01b0d2fa8ull},
+};
+
+std::uint64_t pinFor(const std::string& name) {
+    for (const Pin& pin : kPins)
+        if (name == pin.name) return pin.checksum;
+    throw std::logic_error("the golden case " + name + " has no pin");
+}
+
 std::vector<GoldenCase> makeCases() {
     struct Model {
         const char* name;
@@ -94,6 +123,8 @@ std::vector<GoldenCase> makeCases() {
         for (const DepthName& d : depths) cases.push_back({std::string(m.name) + d.suffix, d.depth, m.settings});
     for (const Model& m : models)
         cases.push_back({std::string(m.name) + "-float-specials", Depth::Float, m.settings, Input::SpecialValues});
+    for (GoldenCase& c : cases) c.checksum = pinFor(c.name);
+    if (cases.size() != std::size(kPins)) throw std::logic_error("a pin names no golden case");
     return cases;
 }
 
@@ -158,7 +189,10 @@ std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase) {
 }
 
 std::vector<unsigned char> renderGoldenCase(std::string_view name, RenderPath path) {
-    const GoldenCase& c = goldenCase(name);
+    return renderGoldenCase(goldenCase(name), path);
+}
+
+std::vector<unsigned char> renderGoldenCase(const GoldenCase& c, RenderPath path) {
     switch (c.depth) {
         case Depth::Eight:
             return render<Pixel8>(c, path);

@@ -25,6 +25,9 @@ struct GoldenCase {
     Depth depth;
     RenderSettings settings;
     Input input = Input::Pattern;
+    // The pin: FNV-1a of the output bytes, row 0 first, which the literal
+    // path and the fast one on every kernel target write alike.
+    std::uint64_t checksum = 0;
 };
 
 inline constexpr std::int32_t goldenWidth = 63;
@@ -42,8 +45,9 @@ std::vector<unsigned char> goldenInputBytes(const GoldenCase& goldenCase);
 // renderFrameLiteral (the per-pixel reference).
 enum class RenderPath { Fast, Literal };
 
-// The named case rendered through renderFrame or renderFrameLiteral: tight
-// rows, row 0 first.
+// The case rendered through renderFrame or renderFrameLiteral: tight rows,
+// row 0 first. The first form takes a case whose settings a test changed.
+std::vector<unsigned char> renderGoldenCase(const GoldenCase& goldenCase, RenderPath path);
 std::vector<unsigned char> renderGoldenCase(std::string_view name, RenderPath path = RenderPath::Fast);
 
 }  // namespace brimvale::test

@@ -1,5 +1,6 @@
-// Pins the exact bytes the literal renderer (renderFrameLiteral) writes for
-// the golden cases; tests/fast/golden_fast_test.cpp pins the fast one's. A
+// Holds the bytes the literal renderer (renderFrameLiteral) writes for the
+// golden cases to their pins (golden_frames.cpp) and to a few sampled pixels;
+// tests/fast/golden_fast_test.cpp holds the fast one's to the same pins. A
 // change of a single bit anywhere in a frame (an optimisation that reorders
 // float operations, a one-ulp change of a noise argument) fails here. To see the current values
 // after an intended change, run with BRIMVALE_PRINT_GOLDEN=1.
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "golden_frames.h"
 #include "test_support.h"
@@ -28,24 +31,23 @@ struct Sample {
 
 struct Pin {
     const char* name;
-    std::uint64_t checksum;  // FNV-1a of the output bytes, row 0 first
     Sample samples[2];
 };
 
 const Pin pins[] = {
-    {"atmosphere-8", 0xe10d48d752c354dbull, {{5, 7, {71, 151, 123, 114}}, {50, 30, {245, 178, 138, 96}}}},
-    {"atmosphere-16", 0xa2551826bdac28c5ull, {{5, 7, {18397, 20135, 16443, 11839}}, {50, 30, {1083, 22930, 17711, 12168}}}},
-    {"atmosphere-float", 0x37a18d9eaa88a328ull, {{5, 7, {0x3f61d951, 0x3f22e120, 0x3f0367b2, 0x3eeccd74}}, {50, 30, {0x3f1d036a, 0x3f3f5bc7, 0x3f13f40d, 0x3ecc0635}}}},
-    {"organic-8", 0xfb65c0b239318ab9ull, {{5, 7, {88, 206, 175, 244}}, {50, 30, {6, 56, 136, 98}}}},
-    {"organic-16", 0x13832fc90c190997ull, {{5, 7, {20106, 29611, 30084, 2001}}, {50, 30, {2792, 7724, 16215, 8151}}}},
-    {"organic-float", 0x01f3064a59662598ull, {{5, 7, {0x3f66af38, 0x3f7b9b55, 0x3f8327e9, 0xbca84ebb}}, {50, 30, {0x3f21d951, 0x3f2d4d26, 0x3f4d743a, 0x3f2a61d8}}}},
-    {"mineral-8", 0x36ff7565c1d3e329ull, {{5, 7, {105, 213, 237, 59}}, {50, 30, {23, 137, 183, 226}}}},
-    {"mineral-16", 0xed9fa160753052dfull, {{5, 7, {21815, 30508, 32629, 11569}}, {50, 30, {4501, 17673, 22056, 27045}}}},
-    {"mineral-float", 0x08c537d7fd2ce06dull, {{5, 7, {0x3f6b851f, 0x3f9902d2, 0x3f9f1afb, 0x3e3fe6f3}}, {50, 30, {0x3f26af38, 0x3f733cb6, 0x3f7b1f48, 0x3f83e001}}}},
-    // Infinite, NaN, zero and subnormal input channels: every NaN stored is 0x7fc00000.
-    {"atmosphere-float-specials", 0x26cc73dee85137d7ull, {{5, 7, {0x807fffff, 0x3f12778a, 0x7fc00000, 0x3eb69663}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3ea39385}}}},
-    {"organic-float-specials", 0x6eb3744d28392fe0ull, {{5, 7, {0x807fffff, 0x3ef14d31, 0x7fc00000, 0x00000000}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x00100000}}}},
-    {"mineral-float-specials", 0xf91004b01b0d2fa8ull, {{5, 7, {0x807fffff, 0x3f0439f9, 0x7fc00000, 0x3e4eb179}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3e4f5b10}}}},
+    {"atmosphere-8", {{5, 7, {71, 151, 123, 114}}, {50, 30, {245, 178, 138, 96}}}},
+    {"atmosphere-16", {{5, 7, {18397, 20135, 16443, 11839}}, {50, 30, {1083, 22930, 17711, 12168}}}},
+    {"atmosphere-float", {{5, 7, {0x3f61d951, 0x3f22e120, 0x3f0367b2, 0x3eeccd74}}, {50, 30, {0x3f1d036a, 0x3f3f5bc7, 0x3f13f40d, 0x3ecc0635}}}},
+    {"organic-8", {{5, 7, {88, 206, 175, 244}}, {50, 30, {6, 56, 136, 98}}}},
+    {"organic-16", {{5, 7, {20106, 29611, 30084, 2001}}, {50, 30, {2792, 7724, 16215, 8151}}}},
+    {"organic-float", {{5, 7, {0x3f66af38, 0x3f7b9b55, 0x3f8327e9, 0xbca84ebb}}, {50, 30, {0x3f21d951, 0x3f2d4d26, 0x3f4d743a, 0x3f2a61d8}}}},
+    {"mineral-8", {{5, 7, {105, 213, 237, 59}}, {50, 30, {23, 137, 183, 226}}}},
+    {"mineral-16", {{5, 7, {21815, 30508, 32629, 11569}}, {50, 30, {4501, 17673, 22056, 27045}}}},
+    {"mineral-float", {{5, 7, {0x3f6b851f, 0x3f9902d2, 0x3f9f1afb, 0x3e3fe6f3}}, {50, 30, {0x3f26af38, 0x3f733cb6, 0x3f7b1f48, 0x3f83e001}}}},
+    // Every NaN stored is 0x7fc00000.
+    {"atmosphere-float-specials", {{5, 7, {0x807fffff, 0x3f12778a, 0x7fc00000, 0x3eb69663}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3ea39385}}}},
+    {"organic-float-specials", {{5, 7, {0x807fffff, 0x3ef14d31, 0x7fc00000, 0x00000000}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x00100000}}}},
+    {"mineral-float-specials", {{5, 7, {0x807fffff, 0x3f0439f9, 0x7fc00000, 0x3e4eb179}}, {50, 30, {0x00800000, 0x7fc00000, 0x7fc00000, 0x3e4f5b10}}}},
 };
 
 std::array<std::uint32_t, 4> channelsAt(const std::vector<unsigned char>& bytes, Depth depth, std::int32_t column,
@@ -69,8 +71,9 @@ std::array<std::uint32_t, 4> channelsAt(const std::vector<unsigned char>& bytes,
 }
 
 void printPin(const test::GoldenCase& c, const std::vector<unsigned char>& bytes) {
-    std::printf("    {\"%s\", 0x%016llxull, {", c.name.c_str(),
-                static_cast<unsigned long long>(test::fnv1a64(bytes)));
+    // The pin for golden_frames.cpp, then the samples for the table above.
+    std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(), static_cast<unsigned long long>(test::fnv1a64(bytes)));
+    std::printf("    {\"%s\", {", c.name.c_str());
     const std::int32_t where[2][2] = {{5, 7}, {50, 30}};
     for (int k = 0; k < 2; ++k) {
         const auto ch = channelsAt(bytes, c.depth, where[k][0], where[k][1]);
@@ -91,25 +94,35 @@ TEST(RenderFrameGolden, OutputBytesMatchThePins) {
             printPin(c, test::renderGoldenCase(c.name, test::RenderPath::Literal));
     }
 
-    ASSERT_EQ(std::size(pins), test::goldenCases().size()) << "every golden case needs a pin";
+    ASSERT_EQ(std::size(pins), test::goldenCases().size()) << "every golden case needs its samples";
     for (const Pin& pin : pins) {
         const test::GoldenCase& c = test::goldenCase(pin.name);
         const std::vector<unsigned char> bytes = test::renderGoldenCase(pin.name, test::RenderPath::Literal);
         ASSERT_EQ(bytes.size(), test::pixelSize(c.depth) * test::goldenWidth * test::goldenHeight);
-        EXPECT_EQ(test::fnv1a64(bytes), pin.checksum) << pin.name;
+        EXPECT_EQ(test::fnv1a64(bytes), c.checksum) << pin.name;
         for (const Sample& s : pin.samples)
             EXPECT_EQ(channelsAt(bytes, c.depth, s.column, s.row), s.channels)
                 << pin.name << " at " << s.column << ", " << s.row;
     }
 }
 
+// Scatter, its evolution and seed, and the mood each reach every pinned
+// frame: with any of them changed, the frame changes.
 TEST(RenderFrameGolden, CasesAreNotTrivial) {
-    // Scatter must reach the pinned frames: without it they would differ.
+    using Change = void (*)(RenderSettings&);
+    const std::pair<const char*, Change> changes[] = {
+        {"scatter off", [](RenderSettings& s) { s.scatter = 0.0f; }},
+        {"another evolution", [](RenderSettings& s) { s.scatterEvolution += 1.0f; }},
+        {"another seed", [](RenderSettings& s) { s.scatterSeed += 1.0f; }},
+        {"mood off", [](RenderSettings& s) { s.colorMood = 0.0f; }},
+    };
     for (const test::GoldenCase& c : test::goldenCases()) {
-        EXPECT_GT(c.settings.scatter, 0.01f) << c.name;
-        EXPECT_NE(c.settings.scatterEvolution, 0.0f) << c.name;
-        EXPECT_NE(c.settings.scatterSeed, 0.0f) << c.name;
-        EXPECT_NE(c.settings.colorMood, 0.0f) << c.name;
+        const std::vector<unsigned char> pinned = test::renderGoldenCase(c, test::RenderPath::Literal);
+        for (const auto& [what, change] : changes) {
+            test::GoldenCase changed = c;
+            change(changed.settings);
+            EXPECT_NE(test::renderGoldenCase(changed, test::RenderPath::Literal), pinned) << c.name << ", " << what;
+        }
     }
 }
 

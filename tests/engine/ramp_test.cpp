@@ -38,6 +38,8 @@ const RampCase rampCases[] = {
     {"linear beyond the end clamps to 1", 1, 0.0f, 0.5f, 0.5f, 0.5f, 0.75f, 0.5f, 1.0f},
     {"linear behind the start clamps to 0", 1, 0.4f, 0.5f, 0.9f, 0.5f, 0.1f, 0.5f, 0.0f},
     {"linear points 0.005 apart: squared length below threshold", 1, 0.5f, 0.5f, 0.505f, 0.5f, 0.9f, 0.5f, 0.0f},
+    // 0.01f squared is 0.0001f exactly: a ramp, not a point.
+    {"linear squared length exactly at the threshold", 1, 0.0f, 0.5f, 0.01f, 0.5f, 0.005f, 0.5f, 0.5f},
     {"linear start equal to end", 1, 0.3f, 0.3f, 0.3f, 0.3f, 0.9f, 0.9f, 0.0f},
     {"linear NaN end point", 1, 0.0f, 0.5f, nan, 0.5f, 0.7f, 0.5f, 0.0f},
     {"radial 50 px right of start", 2, 0.5f, 0.5f, 1.0f, 0.5f, 0.75f, 0.5f, 0.5f},

@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/composite.h"
@@ -53,24 +54,47 @@ class RenderFrameTest : public ::testing::Test {};
 using Depths = ::testing::Types<Pixel8, Pixel16, PixelFloat>;
 TYPED_TEST_SUITE(RenderFrameTest, Depths);
 
-TYPED_TEST(RenderFrameTest, EveryPixelIsTheModelColourAtItsCentre) {
+// A 7 x 2 frame worked out by hand. Atmosphere from black (Color B) to white
+// (Color A) along a horizontal ramp, so that t is the pixel centre's x,
+// (c + 0.5) / 7; with scatter and curve off and midpoint and infiltration at
+// 0.5 the mix is t itself. A grey is Oklab (cube root of its linear value,
+// 0, 0), so the mix is the linear grey t^3, which sRGB encodes as
+// 1.055 (t^3)^(1/2.4) - 0.055 (12.92 t^3 below 0.0031308). Normal at full
+// opacity stores that grey's code over any input and keeps the input's alpha.
+TYPED_TEST(RenderFrameTest, HandDerivedGreyRamp) {
     using Pixel = TypeParam;
-    const std::int32_t w = 37, h = 23;
-    for (std::int32_t model : {1, 2, 3}) {
-        const RenderSettings s = frameSettings(w, h, model);
-        Frame<Pixel> in(w, h), out(w, h);
-        test::fillPattern(in, model);
-        // The per-pixel reference; tests/fast holds renderFrame to it.
-        renderFrameLiteral<Pixel>(in.view(), out.view(), s);
-        const float invW = 1.0f / static_cast<float>(w);
-        const float invH = 1.0f / static_cast<float>(h);
-        for (std::int32_t r = 0; r < h; ++r)
-            for (std::int32_t c = 0; c < w; ++c) {
-                const float x = (static_cast<float>(c) + 0.5f) * invW;
-                const float y = (static_cast<float>(r) + 0.5f) * invH;
-                const RgbColor colour = shadePixel(rampPosition(x, y, s), x, y, s);
-                const Pixel expected = compositePixel(in.get(c, r), colour, s.blendMode, s.opacity);
-                ASSERT_TRUE(samePixel(out.get(c, r), expected)) << "model " << model << " at " << c << ", " << r;
+    constexpr double greys[7] = {0.004708, 0.098813, 0.236276, 0.388573, 0.552289, 0.725429, 0.906660};
+    constexpr int codes8[7] = {1, 25, 60, 99, 141, 185, 231};
+    constexpr int codes16[7] = {154, 3238, 7742, 12733, 18097, 23771, 29709};
+    RenderSettings s = test::baseSettings(7, 2);
+    s.startX = 0.0f;
+    s.startY = 0.5f;
+    s.endX = 1.0f;
+    s.endY = 0.5f;
+    s.colorA = {1.0f, 1.0f, 1.0f};
+    s.colorB = {0.0f, 0.0f, 0.0f};
+    s.curve = 0.0f;
+    Frame<Pixel> in(7, 2);
+    test::fillPattern(in);
+    for (const bool literal : {true, false}) {
+        Frame<Pixel> out(7, 2);
+        if (literal) {
+            renderFrameLiteral<Pixel>(in.view(), out.view(), s);
+        } else {
+            renderFrame<Pixel>(in.view(), out.view(), s);
+        }
+        for (std::int32_t r = 0; r < 2; ++r)
+            for (std::int32_t c = 0; c < 7; ++c) {
+                const Pixel p = out.get(c, r);
+                for (const auto channel : {p.red, p.green, p.blue}) {
+                    if constexpr (std::is_same_v<Pixel, PixelFloat>) {
+                        EXPECT_NEAR(channel, greys[c], 2e-6) << c << ", " << r << (literal ? " literal" : " fast");
+                    } else {
+                        EXPECT_EQ(channel, sizeof(channel) == 1 ? codes8[c] : codes16[c])
+                            << c << ", " << r << (literal ? " literal" : " fast");
+                    }
+                }
+                EXPECT_EQ(p.alpha, in.get(c, r).alpha);
             }
     }
 }

@@ -16,8 +16,9 @@
 #
 # --keep DIR renders into DIR (replacing what an earlier run left there) and
 # leaves the frames, the one-run render and the task logs there. Exit
-# status: 0 passed, 77 skipped (Slurm or munge missing, or the daemons cannot
-# run here; the reason is printed), anything else failed.
+# status: 0 passed, 77 skipped (a program of Slurm or munge is not installed;
+# the reason is printed), anything else failed: a daemon that does not start
+# is a fault, of this script's configuration or of the machine, and says why.
 set -euo pipefail
 # The daemons live in sbin, which an ordinary user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
@@ -97,7 +98,7 @@ munge_socket=$cluster/munge/socket
 munged --key-file="$cluster/munge/munge.key" --socket="$munge_socket" \
   --pid-file="$cluster/munge/munged.pid" --log-file="$cluster/munge/munged.log" \
   --seed-file="$cluster/munge/munged.seed" </dev/null >"$cluster/munge/munged.out" 2>&1 ||
-  skip "munged would not start: $(tail -n 1 "$cluster/munge/munged.out")"
+  fail "munged would not start: $(tail -n 1 "$cluster/munge/munged.out")"
 
 # Two free TCP ports: nothing answers on them.
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -109,7 +110,7 @@ done
 
 # This machine as slurmd sees it: its name, processors and memory.
 node_line=$(slurmd -C 2>/dev/null | head -n 1)
-[[ $node_line =~ ^NodeName=([^ ]+)\  ]] || skip "slurmd -C does not describe this machine: '$node_line'"
+[[ $node_line =~ ^NodeName=([^ ]+)\  ]] || fail "slurmd -C does not describe this machine: '$node_line'"
 node=${BASH_REMATCH[1]}
 user=$(id -un)
 
@@ -155,13 +156,13 @@ PartitionName=farm Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
 
 slurmctld </dev/null >"$cluster/log/slurmctld.out" 2>&1 ||
-  skip "slurmctld would not start: $(daemon_log_tail "$cluster/log/slurmctld.out" "$cluster/log/slurmctld.log")"
+  fail "slurmctld would not start: $(daemon_log_tail "$cluster/log/slurmctld.out" "$cluster/log/slurmctld.log")"
 slurmd -N "$node" </dev/null >"$cluster/log/slurmd.out" 2>&1 ||
-  skip "slurmd would not start: $(daemon_log_tail "$cluster/log/slurmd.out" "$cluster/log/slurmd.log")"
+  fail "slurmd would not start: $(daemon_log_tail "$cluster/log/slurmd.out" "$cluster/log/slurmd.log")"
 for ((i = 0;; i++)); do
   state=$(sinfo -h -n "$node" -o %T 2>/dev/null || true)
   [[ $state == idle ]] && break
-  ((i < 150)) || skip "the node did not become idle (state '$state'): $(daemon_log_tail "$cluster"/log/*)"
+  ((i < 150)) || fail "the node did not become idle (state '$state'): $(daemon_log_tail "$cluster"/log/*)"
   sleep 0.2
 done
 say "one-node cluster up: $node_line, controller port ${ports[0]}"

@@ -16,6 +16,7 @@
 #include "each_kernel_target.h"
 #include "engine/render_frame.h"
 #include "engine/testing/kernel_targets.h"
+#include "test_support.h"
 
 namespace brimvale {
 namespace {
@@ -34,61 +35,52 @@ float channelValue(float v) { return v; }
 
 template <class Pixel>
 struct Frames {
-    std::vector<unsigned char> in, literal, fast;
-    PixelBuffer inBuf, literalBuf, fastBuf;
+    test::Frame<Pixel> in, literal, fast;
 };
 
+// Random input, and two outputs whose bytes all start as the guard value.
 template <class Pixel>
 Frames<Pixel> makeFrames(std::int32_t w, std::int32_t h, std::int32_t padPixels, std::mt19937& rng) {
-    Frames<Pixel> f;
-    const std::int32_t rowBytes = (w + padPixels) * static_cast<std::int32_t>(sizeof(Pixel));
-    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(h);
-    f.in.resize(bytes);
-    f.literal.assign(bytes, 0xAB);
-    f.fast.assign(bytes, 0xAB);
+    const std::int32_t padding = padPixels * static_cast<std::int32_t>(sizeof(Pixel));
+    Frames<Pixel> f{{w, h, padding}, {w, h, padding}, {w, h, padding}};
     std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
     std::uniform_int_distribution<int> byte(0, 255), half(0, 32768);
     for (std::int32_t r = 0; r < h; ++r) {
-        auto* row = reinterpret_cast<Pixel*>(f.in.data() + static_cast<std::size_t>(r) * rowBytes);
         for (std::int32_t c = 0; c < w; ++c) {
             if constexpr (sizeof(Pixel) == 4) {
-                row[c] = {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
-                          static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))};
+                f.in.set(c, r, {static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                                static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))});
             } else if constexpr (sizeof(Pixel) == 8) {
-                row[c] = {static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng)),
-                          static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng))};
+                f.in.set(c, r, {static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng)),
+                                static_cast<std::uint16_t>(half(rng)), static_cast<std::uint16_t>(half(rng))});
             } else {
-                row[c] = {unit(rng), unit(rng), unit(rng), unit(rng)};
+                f.in.set(c, r, {unit(rng), unit(rng), unit(rng), unit(rng)});
             }
         }
     }
-    f.inBuf = {f.in.data(), rowBytes, w, h};
-    f.literalBuf = {f.literal.data(), rowBytes, w, h};
-    f.fastBuf = {f.fast.data(), rowBytes, w, h};
     return f;
 }
 
 template <class Pixel>
 void tallyAgainstLiteral(const Frames<Pixel>& f, const RenderSettings& s, Tally& tally) {
     for (std::int32_t r = 0; r < s.height; ++r) {
-        const Pixel* a = rowPointer<Pixel>(f.literalBuf, r);
-        const Pixel* b = rowPointer<Pixel>(f.fastBuf, r);
         for (std::int32_t c = 0; c < s.width; ++c) {
+            const Pixel a = f.literal.get(c, r), b = f.fast.get(c, r);
             ++tally.pixels;
-            tally.alphaChanged |= std::memcmp(&a[c].alpha, &b[c].alpha, sizeof(a[c].alpha)) != 0;
-            const double d[3] = {std::fabs(double(channelValue(a[c].red)) - channelValue(b[c].red)),
-                                 std::fabs(double(channelValue(a[c].green)) - channelValue(b[c].green)),
-                                 std::fabs(double(channelValue(a[c].blue)) - channelValue(b[c].blue))};
+            tally.alphaChanged |= std::memcmp(&a.alpha, &b.alpha, sizeof(a.alpha)) != 0;
+            const double d[3] = {std::fabs(double(channelValue(a.red)) - channelValue(b.red)),
+                                 std::fabs(double(channelValue(a.green)) - channelValue(b.green)),
+                                 std::fabs(double(channelValue(a.blue)) - channelValue(b.blue))};
             const double worst = std::fmax(d[0], std::fmax(d[1], d[2]));
-            if (std::memcmp(&a[c], &b[c], sizeof(Pixel)) != 0) ++tally.differing;
+            if (std::memcmp(&a, &b, sizeof(Pixel)) != 0) ++tally.differing;
             tally.worst = std::fmax(tally.worst, worst);
         }
     }
     // The padding after each row is never written.
-    const std::size_t rowBytes = static_cast<std::size_t>(f.fastBuf.rowBytes);
     const std::size_t used = static_cast<std::size_t>(s.width) * sizeof(Pixel);
-    for (std::size_t off = 0; off < f.fast.size(); off += rowBytes) {
-        for (std::size_t k = used; k < rowBytes; ++k) ASSERT_EQ(f.fast[off + k], 0xAB);
+    for (std::int32_t r = 0; r < s.height; ++r) {
+        for (std::size_t k = used; k < static_cast<std::size_t>(f.fast.stride); ++k)
+            ASSERT_EQ(f.fast.rowStart(r)[k], test::Frame<Pixel>::guard);
     }
 }
 
@@ -98,11 +90,11 @@ template <class Pixel>
 void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng,
              const std::vector<fast::KernelTarget>& targets, std::vector<Tally>& tallies) {
     Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
-    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
+    renderFrameLiteral<Pixel>(f.in.view(), f.literal.view(), s);
     for (std::size_t k = 0; k < targets.size(); ++k) {
         fast::useKernelTarget(targets[k].id);
-        std::fill(f.fast.begin(), f.fast.end(), 0xAB);
-        renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+        std::fill(f.fast.bytes.begin(), f.fast.bytes.end(), test::Frame<Pixel>::guard);
+        renderFrame<Pixel>(f.in.view(), f.fast.view(), s);
         tallyAgainstLiteral(f, s, tallies[k]);
     }
     fast::useKernelTarget(0);
@@ -112,8 +104,8 @@ void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng,
 template <class Pixel>
 void compare(const RenderSettings& s, std::int32_t padPixels, std::mt19937& rng, Tally& tally) {
     Frames<Pixel> f = makeFrames<Pixel>(s.width, s.height, padPixels, rng);
-    renderFrameLiteral<Pixel>(f.inBuf, f.literalBuf, s);
-    renderFrame<Pixel>(f.inBuf, f.fastBuf, s);
+    renderFrameLiteral<Pixel>(f.in.view(), f.literal.view(), s);
+    renderFrame<Pixel>(f.in.view(), f.fast.view(), s);
     tallyAgainstLiteral(f, s, tally);
 }
 
@@ -187,21 +179,18 @@ TEST(FastFidelity, EqualsLiteralOverRandomSettingsOnEveryTarget) {
 // Finite colours so large that the Oklab endpoints overflow would make the
 // Organic hue NaN, which the emulated targets' vector sine cannot take (the
 // sanitizer build checks their int32 conversions). Every target gives the
-// same frame.
-TEST(FastFidelity, OverflowingEndpointsGiveOneFrameOnEveryTarget) {
+// literal path's frame.
+TEST(FastFidelity, OverflowingEndpointsGiveTheLiteralFrameOnEveryTarget) {
     RenderSettings s = scenarios::scenarioS2(37, 5);
     s.colorA = {1e30f, -1e30f, 3e38f};
     const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
-    std::vector<std::vector<unsigned char>> frames;
-    for (const fast::KernelTarget& target : targets) {
-        std::mt19937 rng(3);
-        Frames<Pixel16> f = makeFrames<Pixel16>(s.width, s.height, 0, rng);
-        fast::useKernelTarget(target.id);
-        renderFrame<Pixel16>(f.inBuf, f.fastBuf, s);
-        frames.push_back(f.fast);
+    std::vector<Tally> tallies(targets.size());
+    std::mt19937 rng(3);
+    compare<Pixel16>(s, 0, rng, targets, tallies);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        EXPECT_FALSE(tallies[k].alphaChanged) << targets[k].name;
+        EXPECT_EQ(tallies[k].differing, 0) << targets[k].name;
     }
-    fast::useKernelTarget(0);
-    for (std::size_t k = 1; k < frames.size(); ++k) EXPECT_EQ(frames[k], frames[0]) << targets[k].name;
 }
 
 using Fidelity = fast::EachKernelTarget;

@@ -1,5 +1,5 @@
-// Pins the exact bytes the fast renderer (renderFrame) writes for the golden
-// cases, on every kernel target: the literal path's bytes in every depth, as
+// Holds the bytes the fast renderer (renderFrame) writes for the golden cases
+// to their pins, on every kernel target: the literal path's bytes in every depth, as
 // both paths take the same correctly rounded functions. Every target gives
 // the same bytes, on Linux and on Windows. To see the current values after an
 // intended change, run with BRIMVALE_PRINT_GOLDEN=1.
@@ -17,32 +17,15 @@
 namespace brimvale::fast {
 namespace {
 
-struct FastPin {
-    const char* name;
-    std::uint64_t checksum;  // FNV-1a of the output bytes, row 0 first
-};
-
-const FastPin fastPins[] = {
-    {"atmosphere-8", 0xe10d48d752c354dbull},  {"atmosphere-16", 0xa2551826bdac28c5ull},
-    {"atmosphere-float", 0x37a18d9eaa88a328ull}, {"organic-8", 0xfb65c0b239318ab9ull},
-    {"organic-16", 0x13832fc90c190997ull},    {"organic-float", 0x01f3064a59662598ull},
-    {"mineral-8", 0x36ff7565c1d3e329ull},     {"mineral-16", 0xed9fa160753052dfull},
-    {"mineral-float", 0x08c537d7fd2ce06dull},
-    {"atmosphere-float-specials", 0x26cc73dee85137d7ull}, {"organic-float-specials", 0x6eb3744d28392fe0ull},
-    {"mineral-float-specials", 0xf91004b01b0d2fa8ull},
-};
-
 using FastGolden = EachKernelTarget;
 
 TEST_P(FastGolden, OutputBytesMatchThePins) {
-    if (std::getenv("BRIMVALE_PRINT_GOLDEN") != nullptr) {
-        for (const test::GoldenCase& c : test::goldenCases())
-            std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(),
-                        static_cast<unsigned long long>(test::fnv1a64(test::renderGoldenCase(c.name))));
+    const bool print = std::getenv("BRIMVALE_PRINT_GOLDEN") != nullptr;
+    for (const test::GoldenCase& c : test::goldenCases()) {
+        const std::uint64_t checksum = test::fnv1a64(test::renderGoldenCase(c, test::RenderPath::Fast));
+        if (print) std::printf("    {\"%s\", 0x%016llxull},\n", c.name.c_str(), static_cast<unsigned long long>(checksum));
+        EXPECT_EQ(checksum, c.checksum) << c.name;
     }
-    ASSERT_EQ(std::size(fastPins), test::goldenCases().size()) << "every golden case needs a pin";
-    for (const FastPin& pin : fastPins)
-        EXPECT_EQ(test::fnv1a64(test::renderGoldenCase(pin.name)), pin.checksum) << pin.name;
 }
 
 // Every golden frame, in every depth, is the literal path's frame byte for byte.

@@ -52,7 +52,7 @@ void TestEveryFunctionMatchesScalar() {
     sinSpan(x.data(), got.data(), n);
     EXPECT_EQ(Different(want, got), 0u) << "sin";
     cosSpan(x.data(), got.data(), n);
-    EXPECT_EQ(Different(want2, got2), 0u) << "cos";
+    EXPECT_EQ(Different(want2, got), 0u) << "cos";
 
     for (std::size_t i = 0; i < n; ++i) want[i] = exp(x[i]);
     expSpan(x.data(), got.data(), n);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/models/atmosphere/atmosphere.h"
+
 #include "models/model_test_support.h"
 
 namespace brimvale::test {
@@ -25,6 +27,18 @@ TEST(Atmosphere, NumericExamples) {
         s.infiltration = c.infiltration;
         s.colorMood = c.mood;
         expectColourNear(shadeModel(kAtmosphere, c.t, 0.5f, 0.5f, s), c.expected, 0.001f, c.what);
+    }
+}
+
+// Scatter Scale 0 to 1 takes the noise frequency from 7.5 down to 0.9375
+// (7.5 - 6.5625 * scale) cells across the frame.
+TEST(Atmosphere, ScatterScaleSetsTheNoiseFrequency) {
+    const float scales[] = {0.0f, 0.5f, 1.0f};
+    const float frequencies[] = {7.5f, 4.21875f, 0.9375f};
+    for (int k = 0; k < 3; ++k) {
+        RenderSettings s = scatteredSettings();
+        s.scatterScale = scales[k];
+        EXPECT_EQ(atmosphereNoiseAt(makePlan<AtmospherePlan>(s), 1.0f), frequencies[k]) << "scale " << scales[k];
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/color.h"
 #include "engine/math/atan2.h"
+#include "engine/math/exp.h"
+#include "engine/models/organic/organic.h"
 
 #include "models/model_test_support.h"
 
@@ -33,6 +35,22 @@ TEST(Organic, OppositeHuesTurnTowardsIncreasingAngle) {
         const float turned = hueOf(shadeModel(kOrganic, 0.5f, 0.5f, 0.5f, s)) - hueOf(s.colorB);
         EXPECT_GT(std::sin(turned), 0.5f) << (pinkIsA ? "B teal" : "B pink");
     }
+}
+
+// Red at both ends, pushed further by the strongest mood, has a chroma of
+// about 0.37; the mid-ramp bump lifts it by up to 15 %, and it stops at 0.4.
+TEST(Organic, ChromaStopsAtFourTenths) {
+    RenderSettings s = plainSettings({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    s.colorMood = 1.0f;
+    const OrganicPlan plan = makePlan<OrganicPlan>(s);
+    float most = 0.0f;
+    for (int i = 0; i <= 100; ++i) {
+        const float t = static_cast<float>(i) / 100.0f;
+        const OrganicLch lch = organicLch(plan, t, t, math::exp(bellExponent(plan, t)), 0.0f);
+        most = std::fmax(most, lch.C);
+        if (i == 0) EXPECT_NEAR(lch.C, 0.374f, 0.002f) << "the endpoints' chroma";
+    }
+    EXPECT_EQ(most, 0.4f);
 }
 
 }  // namespace
