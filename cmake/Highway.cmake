@@ -25,6 +25,15 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
     ${PROJECT_SOURCE_DIR}/engine/simd/hwy_runtime.cpp)
   target_include_directories(brimvale_hwy SYSTEM PUBLIC ${headers})
   target_include_directories(brimvale_hwy PRIVATE ${PROJECT_SOURCE_DIR})
+  # The portable target, for processors without SSSE3, is Highway's SCALAR:
+  # the GCC that builds the plug-in (before 12.3) cannot compile EMU128, and
+  # Highway then takes SCALAR itself. Every other compiler (clang for the
+  # fuzz and tsan builds) is told the same, so that those builds run the
+  # kernels the plug-in ships. The definition is left out where it changes
+  # nothing, so those builds keep their flags.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 12.3))
+    target_compile_definitions(brimvale_hwy PUBLIC HWY_BROKEN_EMU128=1)
+  endif()
 elseif(WIN32)
   message(FATAL_ERROR "The Windows build detects x86-64 targets only, not ${CMAKE_SYSTEM_PROCESSOR}")
 else()

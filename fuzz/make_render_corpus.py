@@ -51,3 +51,12 @@ for i, (name, m) in enumerate(mappings.items()):
         pixels = bytes((j * 29 + i) & 0xFF for j in range(256))
         with open(os.path.join(out, f"{name}_{depth}"), "wb") as f:
             f.write(base + geometry + mapping + pixels)
+
+# Regressions. The last input byte picks the kernel target, counted from the
+# portable one (0). Mineral at a Scatter Scale whose lattice coordinates
+# overflow to infinities and NaN: the cells of such a span must be refused
+# without converting those coordinates to integers.
+for depth in range(3):
+    record = settings(model=3, scatter=0.8, scale=1e38)
+    with open(os.path.join(out, f"portable_mineral_overflow_{depth}"), "wb") as f:
+        f.write(record + bytes([depth, 7, 5, 9, 6, 64]) + bytes(64) + bytes([0]))

@@ -4,8 +4,11 @@
 // the output rows prove that nothing outside them is written; the input is
 // allocated to its exact extent so AddressSanitizer catches any read beyond
 // it. The last input byte chooses the kernel target, so that every target
-// the processor can run is fuzzed, not only the best.
+// the processor can run is fuzzed, not only the best; counted from the
+// portable end, so that a saved input runs on the same target on every
+// processor that has it (0 is the portable build).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -125,15 +128,31 @@ void run(const RenderSettings& settings, Reader& in) {
     }
 }
 
+// The kernel targets of this binary that the processor runs, portable first.
+const std::vector<fast::KernelTarget>& targets() {
+    static const std::vector<fast::KernelTarget> list = [] {
+        std::vector<fast::KernelTarget> best = fast::kernelTargets();
+        return std::vector<fast::KernelTarget>(best.rbegin(), best.rend());
+    }();
+    return list;
+}
+
 }  // namespace
+
+// Names the targets in the log, so that a run shows what it covered.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::fprintf(stderr, "render_frame: kernel targets");
+    for (const fast::KernelTarget& t : targets()) std::fprintf(stderr, " %s", t.name);
+    std::fprintf(stderr, "\n");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     RenderSettings settings{};
     const size_t n = size < sizeof settings ? size : sizeof settings;
     std::memcpy(&settings, data, n);
     Reader in{data + n, size - n};
-    static const std::vector<fast::KernelTarget> targets = fast::kernelTargets();
-    fast::useKernelTarget(targets[(size > 0 ? data[size - 1] : 0) % targets.size()].id);
+    fast::useKernelTarget(targets()[(size > 0 ? data[size - 1] : 0) % targets().size()].id);
     switch (in.byte() % 3) {
         case 0:
             run<Pixel8>(settings, in);

@@ -48,9 +48,13 @@ inline void prepareCells(const float* x, const float* y, std::size_t n, CellSpan
         const auto fx = hn::Floor(loadSpan(df, x, k, n));
         const auto fy = hn::Floor(loadSpan(df, y, k, n));
         // False for NaN and infinities too.
-        inRange = hn::And(inRange, hn::And(hn::And(hn::Ge(fx, lo), hn::Le(fx, hi)), hn::And(hn::Ge(fy, lo), hn::Le(fy, hi))));
-        const auto ii = hn::ConvertTo(di, fx);
-        const auto jj = hn::ConvertTo(di, fy);
+        const auto here = hn::And(hn::And(hn::Ge(fx, lo), hn::Le(fx, hi)), hn::And(hn::Ge(fy, lo), hn::Le(fy, hi)));
+        inRange = hn::And(inRange, here);
+        // Only lanes in range are converted: the conversion of NaN or of a
+        // value beyond int32 is undefined on the portable targets, even when
+        // the span is then discarded. Other lanes convert 0.
+        const auto ii = hn::ConvertTo(di, hn::IfThenElseZero(here, fx));
+        const auto jj = hn::ConvertTo(di, hn::IfThenElseZero(here, fy));
         iMin = hn::Min(iMin, ii);
         iMax = hn::Max(iMax, ii);
         jMin = hn::Min(jMin, jj);
