@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli_test_support.h"
@@ -71,20 +72,22 @@ TEST(Names, AnOutputThatWouldReplaceItsInputIsRefused) {
     const std::string dir = freshDir("self");
     ASSERT_EQ(runTool(render(dir + "/p.png", {})).status, 0);
     std::filesystem::create_symlink("p.png", dir + "/link.png");
-    ASSERT_EQ(runTool(render(dir + "/s.0001.png", {})).status, 0);
-    const std::vector<std::vector<std::string>> cases = {
-        {"--input", dir + "/p.png", "-o", dir + "/p.png"},
-        {"--input", dir + "/p.png", "-o", dir + "/link.png"},
-        {"--input", dir + "/s.####.png", "-o", dir + "/s.%04d.png", "--frames", "2", "--first-frame", "1"},
+    ASSERT_EQ(runTool(render(dir + "/s.####.png", {"--frames", "2", "--first-frame", "1"})).status, 0);
+    // Each case's arguments, and the input file it would write over.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--input", dir + "/p.png", "-o", dir + "/p.png"}, "p.png"},
+        {{"--input", dir + "/p.png", "-o", dir + "/link.png"}, "p.png"},
+        {{"--input", dir + "/s.####.png", "-o", dir + "/s.%04d.png", "--frames", "2", "--first-frame", "1"},
+         "s.0001.png"},
     };
-    for (const auto& c : cases) {
+    for (const auto& [c, watched] : cases) {
         std::vector<std::string> args = {"render"};
         args.insert(args.end(), c.begin(), c.end());
-        const auto before = std::filesystem::last_write_time(dir + "/p.png");
+        const auto before = std::filesystem::last_write_time(dir + "/" + watched);
         const RunResult r = runTool(args);
         EXPECT_EQ(r.status, 2) << c[3];
         EXPECT_NE(r.err.find("is the input image"), std::string::npos) << r.err;
-        EXPECT_EQ(std::filesystem::last_write_time(dir + "/p.png"), before);
+        EXPECT_EQ(std::filesystem::last_write_time(dir + "/" + watched), before) << c[3];
     }
 }
 
