@@ -119,6 +119,45 @@ TEST(Replace, KeepsThePermissionsAndWritesThroughASymbolicLink) {
     EXPECT_EQ(readPixels(dir + "/store/real.png").values, readPixels(dir + "/shared.png").values);
 }
 
+TEST(Replace, TheFileReachesTheDiskBeforeItsNameAndTheNameBeforeTheToolFinishes) {
+    // A power loss cannot be staged here; the system calls show the order:
+    // the temporary is flushed before the rename, its folder after it.
+    if (!runCommand({"sh", "-c", "command -v strace"}).out.size()) GTEST_SKIP() << "strace is not installed";
+    const std::string dir = freshDir("durable");
+    const std::string trace = dir + "/../durable.trace";
+    const RunResult r = runCommand({"strace", "-f", "-o", trace, "-e", "trace=openat,fsync,fdatasync,rename,renameat2",
+                                    BRIMVALE_BIN, "render", "-o", dir + "/f.png", "--size", "8x8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(trace);
+    std::vector<std::string> calls;  // each call without its process id
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t call = line.find_first_not_of(' ', line.find(' '));
+        if (call != std::string::npos) calls.push_back(line.substr(call));
+    }
+    // The call at or after `from` that starts with `head` and succeeds.
+    const auto find = [&](std::size_t from, const std::string& head) {
+        for (std::size_t i = from; i < calls.size(); ++i)
+            if (calls[i].rfind(head, 0) == 0 && calls[i].find(" = -1 ") == std::string::npos) return i;
+        return calls.size();
+    };
+    const auto fd = [&](std::size_t at) { return calls[at].substr(calls[at].rfind(" = ") + 3); };
+    std::size_t renamed = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].rfind("rename", 0) == 0 && calls[i].find("\"" + dir + "/f.png\")") != std::string::npos) renamed = i;
+    ASSERT_LT(renamed, calls.size()) << "no rename onto f.png";
+    // rename("TEMPORARY", "./f.png") or renameat2(AT_FDCWD, "TEMPORARY", ...)
+    const std::size_t quote = calls[renamed].find('"');
+    const std::string temporary = calls[renamed].substr(quote, calls[renamed].find('"', quote + 1) - quote + 1);
+    ASSERT_NE(temporary.find(".f.png.brimvale-tmp-"), std::string::npos) << calls[renamed];
+    const std::size_t opened = find(0, "openat(AT_FDCWD, " + temporary);
+    ASSERT_LT(opened, renamed);
+    const std::size_t flushed = find(opened, "fsync(" + fd(opened) + ")");
+    EXPECT_LT(flushed, renamed) << "the file is not flushed before its rename";
+    const std::size_t folder = find(renamed, "openat(AT_FDCWD, \"" + dir + "\"");
+    ASSERT_LT(folder, calls.size()) << "the folder is not opened after the rename";
+    EXPECT_LT(find(folder, "fsync(" + fd(folder) + ")"), calls.size()) << "the folder is not flushed";
+}
+
 TEST(WriteErrors, AFullDiskNamesTheFileAndTheCause) {
     // A file size limit fails the write as a full disk does, at the same call.
     const std::string dir = freshDir("full");
