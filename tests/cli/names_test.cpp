@@ -125,8 +125,11 @@ TEST(Replace, TheFileReachesTheDiskBeforeItsNameAndTheNameBeforeTheToolFinishes)
     if (!runCommand({"sh", "-c", "command -v strace"}).out.size()) GTEST_SKIP() << "strace is not installed";
     const std::string dir = freshDir("durable");
     const std::string trace = dir + "/../durable.trace";
-    const RunResult r = runCommand({"strace", "-f", "-o", trace, "-e", "trace=openat,fsync,fdatasync,rename,renameat2",
-                                    BRIMVALE_BIN, "render", "-o", dir + "/f.png", "--size", "8x8"});
+    // LeakSanitizer cannot run under ptrace: a sanitizer build skips it here.
+    const RunResult r =
+        runCommand({"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-f", "-o", trace, "-e",
+                    "trace=openat,fsync,fdatasync,rename,renameat2", BRIMVALE_BIN, "render", "-o", dir + "/f.png",
+                    "--size", "8x8"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(trace);
     std::vector<std::string> calls;  // each call without its process id
@@ -143,7 +146,8 @@ TEST(Replace, TheFileReachesTheDiskBeforeItsNameAndTheNameBeforeTheToolFinishes)
     const auto fd = [&](std::size_t at) { return calls[at].substr(calls[at].rfind(" = ") + 3); };
     std::size_t renamed = calls.size();
     for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].rfind("rename", 0) == 0 && calls[i].find("\"" + dir + "/f.png\")") != std::string::npos) renamed = i;
+        if (calls[i].rfind("rename", 0) == 0 && calls[i].find("\"" + dir + "/f.png\")") != std::string::npos)
+            renamed = i;
     ASSERT_LT(renamed, calls.size()) << "no rename onto f.png";
     // rename("TEMPORARY", "./f.png") or renameat2(AT_FDCWD, "TEMPORARY", ...)
     const std::size_t quote = calls[renamed].find('"');
