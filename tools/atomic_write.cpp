@@ -77,6 +77,16 @@ Temporary createTemporary(const std::string& target, const std::string& shown) {
     return t;
 }
 
+// Flushes a folder's entries; 0, or the errno. A file system that cannot
+// flush a folder (EINVAL) keeps its entries by other means.
+int syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    return error;
+}
+
 }  // namespace
 
 void checkWritable(const std::string& path) {
@@ -111,16 +121,23 @@ void writeAtomically(const std::string& path, const std::function<std::string(Wr
     } catch (const std::bad_alloc&) {
         why = "not enough memory";
     }
+    // The data reaches the disk before the name does, and the name before
+    // the file counts as written: after a power loss a frame under its final
+    // name is whole, and one reported written is there.
+    if (why.empty() && out.error == 0 && fsync(temporary.fd) != 0) out.fail(errno);
     if (close(temporary.fd) != 0 && why.empty()) out.fail(errno);
     if (out.error != 0) why = std::strerror(out.error);  // the cause, not the library's wording
     if (why.empty() && std::rename(temporary.name.c_str(), target.c_str()) != 0) why = std::strerror(errno);
-    if (!why.empty()) {
-        unlink(temporary.name.c_str());
+    if (why.empty()) {
         pendingTemporary[0] = '\0';
-        if (const std::size_t eol = why.find('\n'); eol != std::string::npos) why.resize(eol);
-        throw UsageError("cannot write \"" + path + "\": " + why);
+        if (const int error = syncFolder(folderOf(target)); error != 0)
+            throw UsageError("cannot write \"" + path + "\": " + std::strerror(error) + " (flushing its folder)");
+        return;
     }
+    unlink(temporary.name.c_str());
     pendingTemporary[0] = '\0';
+    if (const std::size_t eol = why.find('\n'); eol != std::string::npos) why.resize(eol);
+    throw UsageError("cannot write \"" + path + "\": " + why);
 }
 
 }  // namespace brimvale::cli

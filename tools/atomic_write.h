@@ -19,10 +19,12 @@ inline constexpr const char* kTemporaryMark = ".brimvale-tmp-";
 // a new file (permissions, a read-only mount, /proc), or that is a folder.
 void checkWritable(const std::string& path);
 
-// Runs `write` on a temporary file and renames it onto `path` (onto the file
-// a symbolic link at `path` points to). Throws UsageError naming `path` and
-// the reason (the errno of the failed call where there is one), leaving
-// neither a partial file nor a changed existing one.
+// Runs `write` on a temporary file, flushes it to the disk and renames it
+// onto `path` (onto the file a symbolic link at `path` points to), then
+// flushes the folder. Throws UsageError naming `path` and the reason (the
+// errno of the failed call where there is one), leaving neither a partial
+// file nor a changed existing one; when only the folder's flush fails, the
+// whole new file stays in place.
 void writeAtomically(const std::string& path, const std::function<std::string(WriteTarget&)>& write,
                      const std::function<void(std::int32_t)>& rowsDone = {});
 

@@ -53,6 +53,12 @@ RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
     return r;
 }
 
+// A file that opens but does not decode must fail the test that reads it: its
+// values would otherwise be zeros, and two such files compare equal.
+void decoded(const std::string& path, OIIO::ImageInput& in, bool ok) {
+    if (!ok) throw std::runtime_error("cannot decode " + path + ": " + in.geterror());
+}
+
 }  // namespace
 
 RunResult runTool(const std::vector<std::string>& args, const std::vector<std::string>& env, long virtualKiB) {
@@ -105,17 +111,17 @@ FilePixels readPixels(const std::string& path) {
     if (spec.format == OIIO::TypeDesc::UINT8) {
         p.bits = 8;
         std::vector<unsigned char> v(n);
-        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT8, v.data());
+        decoded(path, *in, in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT8, v.data()));
         for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
     } else if (spec.format == OIIO::TypeDesc::UINT16) {
         p.bits = 16;
         std::vector<unsigned short> v(n);
-        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT16, v.data());
+        decoded(path, *in, in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::UINT16, v.data()));
         for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
     } else {
         p.bits = 32;
         std::vector<float> v(n);
-        in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::FLOAT, v.data());
+        decoded(path, *in, in->read_image(0, 0, 0, p.channels, OIIO::TypeDesc::FLOAT, v.data()));
         for (std::size_t i = 0; i < n; ++i) p.values[i] = v[i];
     }
     return p;

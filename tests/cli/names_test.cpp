@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli_test_support.h"
@@ -71,20 +72,22 @@ TEST(Names, AnOutputThatWouldReplaceItsInputIsRefused) {
     const std::string dir = freshDir("self");
     ASSERT_EQ(runTool(render(dir + "/p.png", {})).status, 0);
     std::filesystem::create_symlink("p.png", dir + "/link.png");
-    ASSERT_EQ(runTool(render(dir + "/s.0001.png", {})).status, 0);
-    const std::vector<std::vector<std::string>> cases = {
-        {"--input", dir + "/p.png", "-o", dir + "/p.png"},
-        {"--input", dir + "/p.png", "-o", dir + "/link.png"},
-        {"--input", dir + "/s.####.png", "-o", dir + "/s.%04d.png", "--frames", "2", "--first-frame", "1"},
+    ASSERT_EQ(runTool(render(dir + "/s.####.png", {"--frames", "2", "--first-frame", "1"})).status, 0);
+    // Each case's arguments, and the input file it would write over.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--input", dir + "/p.png", "-o", dir + "/p.png"}, "p.png"},
+        {{"--input", dir + "/p.png", "-o", dir + "/link.png"}, "p.png"},
+        {{"--input", dir + "/s.####.png", "-o", dir + "/s.%04d.png", "--frames", "2", "--first-frame", "1"},
+         "s.0001.png"},
     };
-    for (const auto& c : cases) {
+    for (const auto& [c, watched] : cases) {
         std::vector<std::string> args = {"render"};
         args.insert(args.end(), c.begin(), c.end());
-        const auto before = std::filesystem::last_write_time(dir + "/p.png");
+        const auto before = std::filesystem::last_write_time(dir + "/" + watched);
         const RunResult r = runTool(args);
         EXPECT_EQ(r.status, 2) << c[3];
         EXPECT_NE(r.err.find("is the input image"), std::string::npos) << r.err;
-        EXPECT_EQ(std::filesystem::last_write_time(dir + "/p.png"), before);
+        EXPECT_EQ(std::filesystem::last_write_time(dir + "/" + watched), before) << c[3];
     }
 }
 
@@ -114,6 +117,49 @@ TEST(Replace, KeepsThePermissionsAndWritesThroughASymbolicLink) {
     EXPECT_EQ(st.st_mode & 07777, 0664u);
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/current.png"));
     EXPECT_EQ(readPixels(dir + "/store/real.png").values, readPixels(dir + "/shared.png").values);
+}
+
+TEST(Replace, TheFileReachesTheDiskBeforeItsNameAndTheNameBeforeTheToolFinishes) {
+    // A power loss cannot be staged here; the system calls show the order:
+    // the temporary is flushed before the rename, its folder after it.
+    if (!runCommand({"sh", "-c", "command -v strace"}).out.size()) GTEST_SKIP() << "strace is not installed";
+    const std::string dir = freshDir("durable");
+    const std::string trace = dir + "/../durable.trace";
+    // LeakSanitizer cannot run under ptrace: a sanitizer build skips it here.
+    const RunResult r =
+        runCommand({"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "strace", "-f", "-o", trace, "-e",
+                    "trace=openat,fsync,fdatasync,rename,renameat2", BRIMVALE_BIN, "render", "-o", dir + "/f.png",
+                    "--size", "8x8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(trace);
+    std::vector<std::string> calls;  // each call without its process id
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t call = line.find_first_not_of(' ', line.find(' '));
+        if (call != std::string::npos) calls.push_back(line.substr(call));
+    }
+    // The call at or after `from` that starts with `head` and succeeds.
+    const auto find = [&](std::size_t from, const std::string& head) {
+        for (std::size_t i = from; i < calls.size(); ++i)
+            if (calls[i].rfind(head, 0) == 0 && calls[i].find(" = -1 ") == std::string::npos) return i;
+        return calls.size();
+    };
+    const auto fd = [&](std::size_t at) { return calls[at].substr(calls[at].rfind(" = ") + 3); };
+    std::size_t renamed = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].rfind("rename", 0) == 0 && calls[i].find("\"" + dir + "/f.png\")") != std::string::npos)
+            renamed = i;
+    ASSERT_LT(renamed, calls.size()) << "no rename onto f.png";
+    // rename("TEMPORARY", "./f.png") or renameat2(AT_FDCWD, "TEMPORARY", ...)
+    const std::size_t quote = calls[renamed].find('"');
+    const std::string temporary = calls[renamed].substr(quote, calls[renamed].find('"', quote + 1) - quote + 1);
+    ASSERT_NE(temporary.find(".f.png.brimvale-tmp-"), std::string::npos) << calls[renamed];
+    const std::size_t opened = find(0, "openat(AT_FDCWD, " + temporary);
+    ASSERT_LT(opened, renamed);
+    const std::size_t flushed = find(opened, "fsync(" + fd(opened) + ")");
+    EXPECT_LT(flushed, renamed) << "the file is not flushed before its rename";
+    const std::size_t folder = find(renamed, "openat(AT_FDCWD, \"" + dir + "\"");
+    ASSERT_LT(folder, calls.size()) << "the folder is not opened after the rename";
+    EXPECT_LT(find(folder, "fsync(" + fd(folder) + ")"), calls.size()) << "the folder is not flushed";
 }
 
 TEST(WriteErrors, AFullDiskNamesTheFileAndTheCause) {

@@ -176,6 +176,68 @@ TEST(SkipExisting, KeepsExactlyTheCompleteFilesOfThisCommand) {
     for (int f = first; f < first + 7; ++f) EXPECT_EQ(fileId(dir + "/retry/f." + std::to_string(f) + ".png"), before[f]) << f;
 }
 
+TEST(SkipExisting, AFileThatDiffersOnlyOutsideTheParametersIsRenderedAgain) {
+    // The whole record counts, not only the effect's parameters: how the
+    // input was read and how the file was written change the pixels or the
+    // file too. And a file recording exactly this command is complete only at
+    // the command's size and depth.
+    const std::string dir = freshDir("skip_record");
+    for (const char* plate : {"a.png", "b.png"})
+        ASSERT_EQ(runTool({"render", "-o", dir + "/" + plate, "--size", "40x24", "--fill", "30,60,90"}).status, 0);
+    RunResult r = runTool(shot(dir + "/ref.####.png", {"--range", "1001"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const cli::FileStamp stamp = cli::readStamp(dir + "/ref.1001.png");
+    const std::string a = dir + "/a.png";
+    struct Differ {
+        const char* what;
+        const char* name;  // of the output, a pattern
+        std::vector<std::string> earlier;  // the file there: rendered with these, or
+        std::function<void(const std::string& path)> plant;  // planted so
+        std::vector<std::string> retry;
+        const char* logged;
+    };
+    const std::vector<Differ> cases = {
+        {"fill", "fill.####.png", {"--fill", "255,0,0"}, {}, {"--fill", "0,0,255"}, "records other settings (fill)"},
+        {"input", "input.####.png", {"--input", a}, {}, {"--input", dir + "/b.png"},
+         "records other settings (input, input_file)"},
+        {"input encoding", "inenc.####.png", {"--input", a, "--input-color-encoding", "linear"}, {},
+         {"--input", a, "--input-color-encoding", "srgb"}, "records other settings (input_color_encoding)"},
+        {"output encoding", "enc.####.exr", {"--color-encoding", "srgb"}, {}, {"--color-encoding", "linear"},
+         "records other settings (color_encoding)"},
+        {"compression", "zip.####.exr", {"--compression", "piz"}, {}, {"--compression", "zip"},
+         "records other settings (compression)"},
+        {"half", "half.####.exr", {"--half"}, {}, {}, "records other settings (half)"},
+        {"pixel aspect", "aspect.####.png", {"--pixel-aspect", "2"}, {}, {}, "records other settings (pixel_aspect)"},
+        {"this record, other width", "wide.####.png", {},
+         [&](const std::string& p) { writeStamped(p, stamp, 41); }, {}, "replaced a file that is 41x24 at depth 8"},
+        {"this record, other depth", "deep.####.png", {},
+         [&](const std::string& p) {
+             const std::uint8_t argb[4] = {255, 1, 2, 3};
+             cli::writeImage(p, cli::filledImage(40, 24, cli::Depth::U16, argb), {}, stamp);
+         },
+         {}, "replaced a file that is 40x24 at depth 16"},
+    };
+    for (const Differ& c : cases) {
+        const std::string pattern = dir + "/" + c.name;
+        const std::string path = dir + "/" + std::string(c.name).replace(std::string(c.name).find("####"), 4, "1001");
+        std::vector<std::string> earlier = c.earlier, retry = c.retry;
+        for (auto* args : {&earlier, &retry}) args->insert(args->end(), {"--range", "1001"});
+        if (c.plant) {
+            c.plant(path);
+        } else {
+            r = runTool(shot(pattern, earlier));
+            ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        }
+        retry.push_back("--skip-existing");
+        r = runTool(shot(pattern, retry));
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << c.what << ": " << r.err;
+        // What it wrote is this command's file: the same command keeps it.
+        r = runTool(shot(pattern, retry));
+        EXPECT_EQ(r.err, "frame 1001: " + path + " kept (complete)\n") << c.what;
+    }
+}
+
 TEST(SkipExisting, EveryFormatCountsACutFileAsIncomplete) {
     // Cut anywhere, even by its last byte, a file is rendered again; whole, it is kept.
     const std::string dir = freshDir("skip_formats");

@@ -6,5 +6,5 @@ int main() {
     using namespace brimvale::testhost;
     const ParallelFigures figures = measureParallelFrames(false);
     printParallelFigures(figures, "Brimvale.so natively");
-    return checkThreadBound(figures);
+    return checkParallelFrames(figures);
 }

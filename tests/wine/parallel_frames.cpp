@@ -1,6 +1,7 @@
 #include "parallel_frames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -27,9 +28,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // One host thread's renders: its own host and buffers, S2's settings. The
 // buffers are made before `startRendering` returns, so that the time taken
-// is the renders' alone.
+// is the renders' alone. Returns how many renders failed.
 template <class Start>
-void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed, Start&& startRendering) {
+int renderFrames(const Shape& shape, SuiteMode suite, unsigned seed, Start&& startRendering) {
     TestHost host;
     host.iterateSuite = suite;
     host.pixelFormat = PF_PixelFormat_ARGB64;
@@ -41,15 +42,19 @@ void renderFrames(const Shape& shape, SuiteMode suite, unsigned seed, Start&& st
     p[PARAM_RAMP_SHAPE].u.pd.value = 2;
     p[PARAM_SCATTER].u.fs_d.value = 60.0;
     startRendering();
+    int failed = 0;
     for (int i = 0; i < shape.frames; ++i) {
         p[PARAM_SCATTER_EVOLUTION].u.ad.value = fixed(10.0 * i);
-        if (host.call(PF_Cmd_RENDER, p.list(), &output.world) != PF_Err_NONE) std::printf("FAILED: a render\n");
+        if (host.call(PF_Cmd_RENDER, p.list(), &output.world) != PF_Err_NONE) ++failed;
     }
+    return failed;
 }
 
 // `callers` threads render at once; when all have finished they stay alive
 // while `whileAlive` runs, as a host's render threads outlive a render.
-double renderAtOnce(const Shape& shape, SuiteMode suite, int callers, void (*whileAlive)(int*), int* out) {
+// Adds the renders that failed to `failed`.
+double renderAtOnce(const Shape& shape, SuiteMode suite, int callers, void (*whileAlive)(int*), int* out,
+                    std::atomic<int>& failed) {
     std::mutex mutex;
     std::condition_variable changed;
     int ready = 0;
@@ -61,7 +66,7 @@ double renderAtOnce(const Shape& shape, SuiteMode suite, int callers, void (*whi
     std::vector<std::thread> threads;
     for (int i = 0; i < callers; ++i) {
         threads.emplace_back([&, i] {
-            renderFrames(shape, suite, 10u + 2u * unsigned(i), [&] {
+            failed += renderFrames(shape, suite, 10u + 2u * unsigned(i), [&] {
                 std::unique_lock<std::mutex> lock(mutex);
                 ++ready;
                 changed.notify_all();
@@ -107,17 +112,19 @@ ParallelFigures measureParallelFrames(bool quick) {
     // Before the first render, so that the pool counts among the gains.
     const int before = processThreads();
     int during = 0;
-    renderAtOnce(shape, SuiteMode::Available, kCallers, countThreads, &during);
+    std::atomic<int> failed = 0;
+    renderAtOnce(shape, SuiteMode::Available, kCallers, countThreads, &during, failed);
     f.threadsGained = during - before;
     f.poolThreads = hostsim::iterationThreads();
 
     std::vector<double> oneSuite, oneAlone, eightSuite, eightAlone;
     for (int rep = 0; rep < shape.repetitions; ++rep) {
-        oneSuite.push_back(renderAtOnce(shape, SuiteMode::Available, 1, nullptr, nullptr));
-        oneAlone.push_back(renderAtOnce(shape, SuiteMode::Unavailable, 1, nullptr, nullptr));
-        eightSuite.push_back(renderAtOnce(shape, SuiteMode::Available, kCallers, nullptr, nullptr));
-        eightAlone.push_back(renderAtOnce(shape, SuiteMode::Unavailable, kCallers, nullptr, nullptr));
+        oneSuite.push_back(renderAtOnce(shape, SuiteMode::Available, 1, nullptr, nullptr, failed));
+        oneAlone.push_back(renderAtOnce(shape, SuiteMode::Unavailable, 1, nullptr, nullptr, failed));
+        eightSuite.push_back(renderAtOnce(shape, SuiteMode::Available, kCallers, nullptr, nullptr, failed));
+        eightAlone.push_back(renderAtOnce(shape, SuiteMode::Unavailable, kCallers, nullptr, nullptr, failed));
     }
+    f.failedRenders = failed;
     f.oneCallerSuite = median(oneSuite);
     f.oneCallerAlone = median(oneAlone);
     f.eightCallersSuite = median(eightSuite);
@@ -125,12 +132,18 @@ ParallelFigures measureParallelFrames(bool quick) {
     return f;
 }
 
-int checkThreadBound(const ParallelFigures& f) {
-    const int bound = kCallers + 2 * f.processors;
-    if (f.threadsGained <= bound) return 0;
-    std::printf("FAILED: 8 callers gained %d threads, more than 8 + 2 x %d processors\n", f.threadsGained,
-                f.processors);
-    return 1;
+int checkParallelFrames(const ParallelFigures& f) {
+    int failures = 0;
+    if (f.failedRenders != 0) {
+        std::printf("FAILED: %d renders returned an error\n", f.failedRenders);
+        ++failures;
+    }
+    if (f.threadsGained > kCallers + 2 * f.processors) {
+        std::printf("FAILED: 8 callers gained %d threads, more than 8 + 2 x %d processors\n", f.threadsGained,
+                    f.processors);
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 void printParallelFigures(const ParallelFigures& f, const char* build) {

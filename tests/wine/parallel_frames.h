@@ -12,6 +12,7 @@ struct ParallelFigures {
     int poolThreads;    // the stand-in host's iteration threads
     int threadsGained;  // with eight callers alive after their renders
     int framesPerCaller;
+    int failedRenders;  // renders that returned an error, of all callers
     // Wall seconds, medians of the repetitions.
     double oneCallerSuite, oneCallerAlone;
     double eightCallersSuite, eightCallersAlone;
@@ -21,8 +22,9 @@ struct ParallelFigures {
 // 1080 16-bit Organic radial scatter frames, three repetitions.
 ParallelFigures measureParallelFrames(bool quick);
 
-// 0 when the process gained at most 8 + 2 x processors threads; prints why not.
-int checkThreadBound(const ParallelFigures& figures);
+// 0 when every render succeeded and the process gained at most 8 + 2 x
+// processors threads; prints why not.
+int checkParallelFrames(const ParallelFigures& figures);
 
 void printParallelFigures(const ParallelFigures& figures, const char* build);
 

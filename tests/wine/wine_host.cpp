@@ -396,11 +396,11 @@ int main(int argc, char** argv) {
         if (mode == "modes" && argc == 2) return modesCheck();
         if (mode == "dump" && argc == 3) return dump(argv[2]);
         if (mode == "unload" && argc == 3) return unloadCheck(std::atoi(argv[2]));
-        if (mode == "parallel" && argc == 2) return checkThreadBound(measureParallelFrames(true));
+        if (mode == "parallel" && argc == 2) return checkParallelFrames(measureParallelFrames(true));
         if (mode == "parallel-figures" && argc == 2) {
             const ParallelFigures figures = measureParallelFrames(false);
             printParallelFigures(figures, "Brimvale.aex under Wine");
-            return checkThreadBound(figures);
+            return checkParallelFrames(figures);
         }
     } catch (const std::exception& e) {  // the plug-in could not be loaded
         std::printf("FAILED: %s\n", e.what());
