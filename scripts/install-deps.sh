@@ -8,7 +8,8 @@
 #   test   GoogleTest (with its sources, built for the Windows tests), the
 #          sanitizer runtimes and clang, Wine, the readers the files are
 #          checked with: ImageMagick (with its OpenEXR coder), vips and ffmpeg
-#          (oiiotool comes with build), Slurm and munge (the farm test
+#          (oiiotool comes with build), melt (ffmpeg and melt also load the
+#          frei0r plug-ins in their tests), Slurm and munge (the farm test
 #          starts a one-node cluster), and strace (the order of the flushes
 #          and the rename of a written file)
 #   bench  Google Benchmark and ImageMagick (the comparison row)
@@ -26,7 +27,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev zlib1g-dev libtiff-dev libopenexr-dev libisal-dev libdeflate-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
-  [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg slurm-wlm munge strace"
+  [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg melt slurm-wlm munge strace"
   [bench]="libbenchmark-dev imagemagick"
   [verify]="libmpfr-dev"
   [package]="msitools osslsigncode openssl zip dpkg-dev lintian help2man jq bash-completion man-db"
