@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the command-line tool from a native build
-# folder: the tool, the plug-in and the image module as `cmake --install`
-# lays them out, the manual page help2man makes from the tool's own help,
+# folder: the tool, the plug-in, the image module and the frei0r plug-ins as
+# `cmake --install` lays them out, the manual page help2man makes from the tool's own help,
 # the bash completion made from the tool (make-completion.sh), the copyright
 # and changelog, and Depends from dpkg-shlibdeps.
 # Usage: make-deb.sh BUILD_DIR OUT_DIR     (prints the package's path)
@@ -54,7 +54,7 @@ cp "$here/copyright" "$doc/copyright"
   echo " -- $BRIMVALE_MAINTAINER  $(date -R ${SOURCE_DATE_EPOCH:+-d @$SOURCE_DATE_EPOCH})"
 } | gzip -9n >"$doc/changelog.gz"
 
-# Depends: the packages of the libraries the tool, the plug-in and the module link.
+# Depends: the packages of the libraries the tool and the plug-ins link.
 mkdir -p "$stage/debian"
 printf 'Source: brimvale\n\nPackage: brimvale\nArchitecture: any\n' >"$stage/debian/control"
 depends=$(cd "$stage" && dpkg-shlibdeps -O -e root/usr/bin/brimvale $(find root/usr/lib -name '*.so' -printf '-e%p ') 2>/dev/null |

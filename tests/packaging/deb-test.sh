@@ -2,8 +2,9 @@
 # The Debian package of the tool: built from this build folder, checked by
 # lintian (no errors), installed with dpkg into an empty root, where the
 # installed tool renders with the installed plug-in and image module (the
-# same frame as the build's tool), its manual page and completion work, and
-# purged, leaving nothing behind.
+# same frame as the build's tool), ffmpeg and melt take the installed frei0r
+# plug-ins (the source's frame the same as the tool's), its manual page and
+# completion work, and purged, leaving nothing behind.
 # Usage: deb-test.sh WORK_DIR BUILD_DIR
 set -euo pipefail
 [[ $# -eq 2 ]] || { echo "usage: deb-test.sh WORK_DIR BUILD_DIR" >&2; exit 2; }
@@ -50,6 +51,22 @@ cp "$work/Brimvale.so.kept" "$root/usr/lib/brimvale/Brimvale.so"
 message=$("$tool" render -o "$work/over.png" --input "$work/installed.png" 2>&1 || true)
 [[ $message == *"$root/usr/lib/brimvale/brimvale_oiio.so"* ]] || fail "the tool does not load the installed image module: $message"
 cp "$work/brimvale_oiio.so.kept" "$root/usr/lib/brimvale/brimvale_oiio.so"
+
+step "the frei0r plug-ins, in the folder ffmpeg and melt search by default"
+frei0r=$root/usr/lib/frei0r-1
+for file in brimvale.so brimvale_source.so; do
+  [[ -f $frei0r/$file ]] || fail "no $file in /usr/lib/frei0r-1"
+done
+# Here FREI0R_PATH names that folder inside the empty root.
+FREI0R_PATH=$frei0r ffmpeg -hide_banner -loglevel error -nostdin -y \
+  -f lavfi -i "frei0r_src=size=64x48:framerate=5:filter_name=brimvale_source:filter_params=organic" \
+  -frames:v 1 -pix_fmt rgba -f rawvideo "$work/frei0r.rgba" || fail "ffmpeg with the installed source"
+"$tool" render -o "$work/organic.png" --size 64x48 --set model=organic >/dev/null
+ffmpeg -hide_banner -loglevel error -nostdin -y -i "$work/organic.png" -pix_fmt rgba -f rawvideo "$work/organic.rgba"
+cmp -s "$work/frei0r.rgba" "$work/organic.rgba" || fail "the installed frei0r source renders another frame"
+services=$(FREI0R_PATH=$frei0r melt -query filters 2>/dev/null; FREI0R_PATH=$frei0r melt -query producers 2>/dev/null)
+grep -q 'frei0r\.brimvale$' <<<"$services" && grep -q 'frei0r\.brimvale_source$' <<<"$services" ||
+  fail "melt does not list the installed frei0r plug-ins"
 
 step "manual page"
 page=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/brimvale.1.gz" 2>/dev/null)
