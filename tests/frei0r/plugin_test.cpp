@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frei0r/api/plugin_api.h"
@@ -260,6 +261,9 @@ TEST(Frei0r, RendersTheSameFrameInPlace) {
 // A host loads, renders with and unloads the plug-in many times: the rows'
 // threads end with each update, and the library leaves the process.
 TEST(Frei0r, UnloadsLeavingNoThreads) {
+    // ThreadSanitizer's runtime starts a thread of its own with the
+    // process's first: one started and joined here comes before the count.
+    std::thread([] {}).join();
     const int threadsBefore = processThreads();
     // Four blocks of rows: every processor but one lends a thread.
     std::vector<std::uint32_t> output(256 * 256);
