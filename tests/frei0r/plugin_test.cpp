@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frei0r/api/plugin_api.h"
+#include "host/param_table.h"
 
 namespace {
 
@@ -93,35 +94,34 @@ TEST(Frei0r, DeclaresTheEffectsParametersInFrei0rKinds) {
     EXPECT_EQ(f.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(s.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(f.frei0r_version, 1);
-    // The source lacks only what covers an input.
-    ASSERT_EQ(f.num_params, 16);
-    ASSERT_EQ(s.num_params, 14);
-    const struct {
-        const char* name;
-        int type;
-    } expected[] = {{"Model", F0R_PARAM_STRING},          {"Color A", F0R_PARAM_COLOR},
-                    {"Color B", F0R_PARAM_COLOR},         {"Ramp Shape", F0R_PARAM_STRING},
-                    {"Start Point", F0R_PARAM_POSITION},  {"End Point", F0R_PARAM_POSITION},
-                    {"Midpoint", F0R_PARAM_DOUBLE},       {"Curve", F0R_PARAM_DOUBLE},
-                    {"Infiltration", F0R_PARAM_DOUBLE},   {"Scatter", F0R_PARAM_DOUBLE},
-                    {"Scatter Scale", F0R_PARAM_DOUBLE},  {"Scatter Evolution", F0R_PARAM_DOUBLE},
-                    {"Scatter Random Seed", F0R_PARAM_DOUBLE}, {"Color Mood", F0R_PARAM_DOUBLE},
-                    {"Blend Mode", F0R_PARAM_STRING},     {"Opacity", F0R_PARAM_DOUBLE}};
+    // The filter has every row of the table, in order; the source lacks
+    // only what covers an input.
+    const auto frei0rKind = [](PF_ParamType kind) {
+        switch (kind) {
+            case PF_Param_POPUP: return F0R_PARAM_STRING;
+            case PF_Param_COLOR: return F0R_PARAM_COLOR;
+            case PF_Param_POINT: return F0R_PARAM_POSITION;
+            default: return F0R_PARAM_DOUBLE;  // the sliders and the angle
+        }
+    };
+    ASSERT_EQ(f.num_params, std::ssize(brimvale::kParamTable));
+    ASSERT_EQ(s.num_params, f.num_params - 2);
+    int sourceIndex = 0;
     for (int i = 0; i < f.num_params; ++i) {
+        const brimvale::ParamEntry& row = brimvale::kParamTable[i];
         f0r_param_info_t p{};
         filter.paramInfo(&p, i);
-        EXPECT_STREQ(p.name, expected[i].name);
-        EXPECT_EQ(p.type, expected[i].type) << p.name;
-        EXPECT_GT(std::string(p.explanation).size(), 10u) << p.name;
-        if (i < s.num_params) {
-            f0r_param_info_t q{};
-            source.paramInfo(&q, i);
-            EXPECT_STREQ(q.name, p.name);
-        }
+        EXPECT_STREQ(p.name, row.name);
+        EXPECT_STREQ(p.explanation, row.purpose);
+        EXPECT_EQ(p.type, frei0rKind(row.kind)) << p.name;
+        if (row.position == brimvale::PARAM_BLEND_MODE || row.position == brimvale::PARAM_OPACITY) continue;
+        f0r_param_info_t q{};
+        source.paramInfo(&q, sourceIndex++);
+        EXPECT_STREQ(q.name, row.name);
     }
     // An index outside the list leaves the record alone.
     f0r_param_info_t untouched{"kept", -1, nullptr};
-    filter.paramInfo(&untouched, 16);
+    filter.paramInfo(&untouched, f.num_params);
     filter.paramInfo(&untouched, -1);
     EXPECT_STREQ(untouched.name, "kept");
 }
