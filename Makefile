@@ -103,7 +103,7 @@ bench: deps
 	@scripts/install-deps.sh bench
 	$(call preset,release)
 	$(call preset,mingw) -j2
-	scripts/bench-report.sh $(BENCH_REPORT) build/release build/mingw $(WINE_PAIRS) $(wildcard $(BENCH_CLI))
+	scripts/bench-report.sh $(BENCH_REPORT) build/release build/mingw $(WINE_PAIRS) $(BENCH_CLI)
 
 # Eight host threads rendering frames at once, with the host's iteration
 # threads and without: the threads the process gains, the throughput and one
