@@ -93,18 +93,17 @@ fuzz: deps
 # minutes: the literal renderer takes seconds per 4K frame), then the table of
 # goals with the measured ratios, the memcpy floor, ImageMagick and, when the
 # command-line renderer is built, the end-to-end and peak-memory rows; then the
-# Windows plug-in under Wine against the Linux one, both through EffectMain.
+# Windows plug-in under Wine against the Linux one, both through EffectMain;
+# then the float functions. The figures, with the date, machine and commit,
+# go to BENCH_REPORT (docs/performance.md explains them).
 BENCH_CLI ?= build/release/tools/brimvale
+BENCH_REPORT ?= docs/performance-figures.md
 WINE_PAIRS ?= 7
 bench: deps
 	@scripts/install-deps.sh bench
 	$(call preset,release)
 	$(call preset,mingw) -j2
-	@grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /Machine: /'
-	build/release/bench/bench_goals $(if $(wildcard $(BENCH_CLI)),--cli $(BENCH_CLI))
-	build/release/bench/wine_pairs $(WINE_PAIRS) build/release/bench/effect_main_bench \
-	  "tests/wine/run-wine.sh build/release/tests/wine/prefix build/mingw/bench/effect_main_bench.exe"
-	build/release/bench/math_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	scripts/bench-report.sh $(BENCH_REPORT) build/release build/mingw $(WINE_PAIRS) $(BENCH_CLI)
 
 # Eight host threads rendering frames at once, with the host's iteration
 # threads and without: the threads the process gains, the throughput and one

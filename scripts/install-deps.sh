@@ -12,7 +12,8 @@
 #          frei0r plug-ins in their tests), Slurm and munge (the farm test
 #          starts a one-node cluster), and strace (the order of the flushes
 #          and the rename of a written file)
-#   bench  Google Benchmark and ImageMagick (the comparison row)
+#   bench  Google Benchmark, ImageMagick (the comparison row) and jq (the
+#          float functions' table of the figures page)
 #   verify MPFR, the reference of make verify-math
 #   package  what make package and the packaging tests use: msitools (wixl,
 #          msibuild, msiinfo), osslsigncode and openssl (signing, the test's
@@ -28,7 +29,7 @@ set -euo pipefail
 declare -A groups=(
   [build]="g++ cmake ninja-build pkg-config libomp-dev libopenimageio-dev zlib1g-dev libtiff-dev libopenexr-dev libisal-dev libdeflate-dev openimageio-tools fonts-dejavu-core libcli11-dev nlohmann-json3-dev libhwy-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
   [test]="libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev libomp-14-dev wine wine64 imagemagick libmagickcore-6.q16-6-extra libvips-tools ffmpeg melt slurm-wlm munge strace"
-  [bench]="libbenchmark-dev imagemagick"
+  [bench]="libbenchmark-dev imagemagick jq"
   [verify]="libmpfr-dev"
   [package]="msitools osslsigncode openssl zip dpkg-dev lintian help2man jq bash-completion man-db"
   [arm64]="g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgomp1:arm64 libstdc++6:arm64 libc6:arm64"
