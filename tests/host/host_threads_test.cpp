@@ -54,7 +54,6 @@ TEST_P(IterationSuite, GivesTheFrameOfTheRendererAlone) {
     const Frame input = makeFrame<Pixel16>(width, height, 1, 5);
     Frame output = makeFrame<Pixel16>(width, height, 3, 6);
     Frame expected = output;
-    expected.world.data = reinterpret_cast<PF_PixelPtr>(expected.storage.data());
     ParamSet p = defaultParams(output.world);
     p[PARAM_INPUT].u.ld = input.world;
     scatterOn(p);
@@ -161,7 +160,6 @@ TEST_P(StopLargeFrame, ReturnsWithin100MsAndTheNextRenderIsRight) {
     const Frame smallInput = makeFrame<Pixel8>(200, 120, 0, 4);
     Frame small = makeFrame<Pixel8>(200, 120, 0, 5);
     Frame expected = small;
-    expected.world.data = reinterpret_cast<PF_PixelPtr>(expected.storage.data());
     ParamSet q = defaultParams(small.world);
     q[PARAM_INPUT].u.ld = smallInput.world;
     scatterOn(q);
