@@ -20,15 +20,6 @@
 namespace brimvale::test {
 namespace {
 
-// The sRGB curve as published, continued by odd symmetry.
-double decode(double v) {
-    const double a = std::fabs(v);
-    return std::copysign(a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4), v);
-}
-double encode(double v) {
-    const double a = std::fabs(v);
-    return std::copysign(a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055, v);
-}
 
 // Scattered Mineral over a fill, Add blend: values above 1 as well.
 const std::vector<std::string> kScene = {"--size", "40x24", "--set", "model=mineral", "--set", "scatter=80",
@@ -74,7 +65,7 @@ TEST_P(FloatEncoding, ValuesAndMetadataAgree) {
         const double v = reference.values[i];
         const bool colour = i % 4 != 3;
         beyondOne = beyondOne || (colour && v > 1.0);
-        double expected = GetParam().linear && colour ? static_cast<float>(decode(v)) : v;
+        double expected = GetParam().linear && colour ? static_cast<float>(srgbDecode(v)) : v;
         // OpenEXR stores colour multiplied by alpha (the fill's, never 0).
         if (colour && GetParam().premultiplied)
             expected = static_cast<float>(expected) * static_cast<float>(reference.values[i - i % 4 + 3]);
@@ -159,7 +150,7 @@ TEST(RoundTrip, LinearInputBeyondTheUnitRangeKeepsItsSign) {
     for (int p = 0; p < 4; ++p)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(back.values[p * 4 + c],
-                      c == 3 ? linear[p][c] : static_cast<float>(encode(linear[p][c] / linear[p][3])))
+                      c == 3 ? linear[p][c] : static_cast<float>(srgbEncode(linear[p][c] / linear[p][3])))
                 << "pixel " << p << " channel " << c;
 }
 
