@@ -47,7 +47,7 @@ void scatterScene(ParamSet& p) {
 void scatterSettings(RenderSettings& s) {
     s.model = GradientModel::Organic;
     s.scatter = 0.5f;
-    s.scatterEvolution = 6.283186f;  // 360 degrees
+    s.scatterEvolution = 6.283186f;  // 360 degrees: one float step above 2 pi's 6.2831855f, as 45.5 below
     s.scatterSeed = 1234.0f;
     s.colorMood = 0.25f;
     s.blendMode = BlendMode::Overlay;
@@ -86,7 +86,7 @@ const Scene kScenes[] = {
          scatterSettings(s);
          s.model = GradientModel::Mineral;
          s.rampShape = RampShape::Radial;
-         s.scatterEvolution = -1.5707965f;  // -90 degrees
+         s.scatterEvolution = -1.5707965f;  // -90 degrees: one step beyond -pi / 2's -1.5707964f
          s.colorMood = -0.5f;
          s.startX = 0.25f;
          s.startY = 0.25f;
@@ -126,15 +126,17 @@ const Scene kScenes[] = {
          s.startY = 12.25f * (1.0f / 50.0f);
          s.endX = 71.75f * (1.0f / 90.0f);
          s.endY = 43.0f * (1.0f / 50.0f);
-         s.midpoint = static_cast<float>(33.3 * 0.01);
-         s.curve = static_cast<float>(66.7 * 0.01);
-         s.infiltration = static_cast<float>(41.9 * 0.01);
-         s.scatter = static_cast<float>(77.7 * 0.01);
-         s.scatterScale = static_cast<float>(12.3 * 0.01);
-         s.scatterEvolution = 2981888.0f * 2.6631614e-7f;  // 45.5 degrees in 16.16
+         s.midpoint = 0.333f;
+         s.curve = 0.667f;
+         s.infiltration = 0.419f;
+         s.scatter = 0.777f;
+         s.scatterScale = 0.123f;
+         // 45.5 degrees: 45.5 pi / 180 = 0.79412481 rounds to 0x1.969786p-1;
+         // through 16.16 the angle lands two float steps above it.
+         s.scatterEvolution = 0x1.96978ap-1f;
          s.scatterSeed = 4321.75f;
-         s.colorMood = static_cast<float>(-33.3 * 0.01);
-         s.opacity = static_cast<float>(87.1 * 0.01);
+         s.colorMood = -0.333f;
+         s.opacity = 0.871f;
      }},
     // Points and the radial aspect come from the output, not the larger input.
     {"InputLargerThanOutput", 64, 32, 96, 40,
