@@ -3,8 +3,8 @@
 # aarch64 compiler and arm64 Highway and run under qemu-user with one thread.
 #  1. the engine, fast and math suites (ctest --preset arm64), on every kernel
 #     target qemu's default processor has (NEON, SVE and SVE2 at 512 bits);
-#  2. the kernel tests again with the SVE vectors at 128, 256 and 2048 bits
-#     (which bring Highway's SVE2_128 and SVE_256 targets);
+#  2. the fast and math suites again, whole, with the SVE vectors at 128, 256
+#     and 2048 bits (which bring Highway's SVE2_128 and SVE_256 targets);
 #  3. the checksums of a table of frames (tests/fast/frame_checksums.cpp) on
 #     every path: the literal one and each kernel target, natively on x86-64
 #     and on Arm at each vector length. Every checksum of a frame must be the
@@ -24,12 +24,30 @@ cmake --build --preset arm64 -j2
 
 ctest --preset arm64
 
-kernel_tests='*FastGolden.*:*NoiseSpan.*:*PowSpan.*:*MisalignedStack.*'
+# At each further vector length both programs run whole, in two groups: the
+# kernel tests first, then the rest. The groups are checked against the
+# programs' lists, and a group that runs no test fails (GoogleTest 1.12
+# passes an empty filter).
+fast_kernels='*FastGolden.*:*NoiseSpan.*:*PowSpan.*:*MisalignedStack.*'
+math_kernels='*OnEveryTarget*'
+scripts/gtest-groups.sh "$fast_kernels" "-$fast_kernels" -- qemu-aarch64 build/arm64/tests/fast/fast_tests
+scripts/gtest-groups.sh "$math_kernels" "-$math_kernels" -- qemu-aarch64 build/arm64/tests/math/math_tests
+run_group() {  # PROGRAM FILTER
+  local output
+  output=$(qemu-aarch64 "$1" --gtest_brief=1 --gtest_filter="$2") || { echo "$output"; return 1; }
+  echo "$output"
+  if grep -q '^\[  PASSED  \] 0 tests\.' <<<"$output"; then
+    echo "$1: the group '$2' runs no test" >&2
+    return 1
+  fi
+}
 for bytes in 16 32 256; do
-  echo "== kernel tests with $((bytes * 8))-bit SVE vectors"
+  echo "== kernel tests, then the rest, with $((bytes * 8))-bit SVE vectors"
   export QEMU_CPU=max,sve-default-vector-length=$bytes
-  qemu-aarch64 build/arm64/tests/fast/fast_tests --gtest_brief=1 --gtest_filter="$kernel_tests"
-  qemu-aarch64 build/arm64/tests/math/math_tests --gtest_brief=1 --gtest_filter='*OnEveryTarget*'
+  run_group build/arm64/tests/fast/fast_tests "$fast_kernels"
+  run_group build/arm64/tests/math/math_tests "$math_kernels"
+  run_group build/arm64/tests/fast/fast_tests "-$fast_kernels"
+  run_group build/arm64/tests/math/math_tests "-$math_kernels"
   unset QEMU_CPU
 done
 

@@ -54,7 +54,7 @@ inline float fileSrgbToLinear(float v) {
 
 inline float fileLinearToSrgb(float v) {
     const double a = std::fabs(static_cast<double>(v));
-    if (a <= 0.04045 / 12.92) return static_cast<float>(std::copysign(a * 12.92, static_cast<double>(v)));
+    if (a <= 0.0031308) return static_cast<float>(std::copysign(a * 12.92, static_cast<double>(v)));
     if (a < detail::kEstimateLimit) {
         // The power's error scaled by 1.055 dominates the two roundings after it.
         const double p = detail::powEstimate(a, 1.0 / 2.4);

@@ -19,8 +19,6 @@ namespace {
 using OIIO::ImageSpec;
 using OIIO::TypeDesc;
 
-double encode(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; }
-double decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 
 // Float steps between two floats of the same sign.
 std::int64_t ulps(float a, float b) {
@@ -86,11 +84,11 @@ TEST(Alpha, APremultipliedExrComesBackAtOpacityZero) {
     const FilePixels png = readPixels(dir + "/back.png");
     EXPECT_EQ(png.values[0], 188);
     EXPECT_EQ(png.values[3], 128);
-    EXPECT_EQ(png.values[4], std::lround(encode(0.3) * 255));
+    EXPECT_EQ(png.values[4], std::lround(srgbEncode(0.3) * 255));
     EXPECT_EQ(png.values[7], 0);
     for (std::size_t p = 4; p < static_cast<std::size_t>(width); ++p) {
         const double alpha = v[4 * p + 3];
-        EXPECT_NEAR(png.values[4 * p], std::lround(encode(v[4 * p] / alpha) * 255), 1) << "pixel " << p;
+        EXPECT_NEAR(png.values[4 * p], std::lround(srgbEncode(v[4 * p] / alpha) * 255), 1) << "pixel " << p;
     }
 }
 
@@ -103,7 +101,7 @@ TEST(Alpha, StraightFilesGoToOpenExrPremultiplied) {
     writeTestImage(dir + "/half.png", half, {128 / 255.0f, 0.0f, 1.0f, 128 / 255.0f});
     ASSERT_EQ(atOpacityZero(dir + "/half.png", dir + "/half.exr").status, 0);
     const FilePixels exr = readPixels(dir + "/half.exr");
-    EXPECT_NEAR(exr.values[0], decode(128 / 255.0) * 128 / 255.0, 1e-6);
+    EXPECT_NEAR(exr.values[0], srgbDecode(128 / 255.0) * 128 / 255.0, 1e-6);
     EXPECT_NEAR(exr.values[2], 128 / 255.0, 1e-6);
     EXPECT_NEAR(exr.values[3], 128 / 255.0, 1e-7);
 

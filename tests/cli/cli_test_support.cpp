@@ -5,6 +5,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,25 @@ std::string freshDir(const std::string& name) {
 std::vector<std::string> failedReadLeakEnv(const std::string& dir) {
     std::ofstream(dir + "/leaks.supp") << "leak:ImageInput::geterror\n";
     return {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir + "/leaks.supp"};
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+double srgbDecode(double v) {
+    const double a = std::fabs(v);
+    return std::copysign(a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4), v);
+}
+
+double srgbEncode(double v) {
+    const double a = std::fabs(v);
+    return std::copysign(a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055, v);
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }

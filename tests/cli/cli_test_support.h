@@ -40,6 +40,15 @@ std::string freshDir(const std::string& name);
 // its suppressions file written into `dir`.
 std::vector<std::string> failedReadLeakEnv(const std::string& dir);
 
+// The lines of a text, each without its '\n'; a last line without one
+// counts too.
+std::vector<std::string> splitLines(const std::string& text);
+
+// The published sRGB curve in double, continued by odd symmetry: decoding
+// takes the straight segment up to 0.04045, encoding up to 0.0031308.
+double srgbDecode(double v);
+double srgbEncode(double v);
+
 bool fileExists(const std::string& path);
 // Names in `dir`, hidden ones included.
 std::vector<std::string> listDir(const std::string& dir);

@@ -8,22 +8,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "cli_test_support.h"
 #include "color_encoding.h"
 
 namespace brimvale::cli {
 namespace {
 
-float decodeInDouble(float v) {
-    const double a = std::fabs(static_cast<double>(v));
-    const double l = a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4);
-    return static_cast<float>(std::copysign(l, static_cast<double>(v)));
-}
-
-float encodeInDouble(float v) {
-    const double a = std::fabs(static_cast<double>(v));
-    const double e = a <= 0.04045 / 12.92 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055;
-    return static_cast<float>(std::copysign(e, static_cast<double>(v)));
-}
+float decodeInDouble(float v) { return static_cast<float>(test::srgbDecode(v)); }
+float encodeInDouble(float v) { return static_cast<float>(test::srgbEncode(v)); }
 
 // Counts the inputs whose results differ in any bit (NaN payloads included)
 // and reports the first.

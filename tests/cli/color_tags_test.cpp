@@ -30,10 +30,6 @@ using OIIO::TypeDesc;
 const std::string kConfig = std::string("OCIO=") + TEST_OCIO_CONFIG;
 const std::string kNoConfig = "OCIO=";
 
-double encode(double v) {
-    const double a = std::fabs(v);
-    return std::copysign(a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055, v);
-}
 
 // AP1 primaries to sRGB's, as the config's matrix: the first column is where pure red goes.
 const double kAcesRedInSrgb[3] = {1.7050509926, -0.1302564175, -0.0240033568};
@@ -108,8 +104,8 @@ TEST(ColorTags, HonouredThroughTheConfigOrRefused) {
     writeRommTiff(dir + "/romm.tif");
     writeGreyTiff(dir + "/grey.tif");
 
-    const double acesRed[3] = {encode(kAcesRedInSrgb[0]), encode(kAcesRedInSrgb[1]), encode(kAcesRedInSrgb[2])};
-    const double grey18 = encode(std::pow(128 / 255.0, 1.8));
+    const double acesRed[3] = {srgbEncode(kAcesRedInSrgb[0]), srgbEncode(kAcesRedInSrgb[1]), srgbEncode(kAcesRedInSrgb[2])};
+    const double grey18 = srgbEncode(std::pow(128 / 255.0, 1.8));
     const char* const kWays = "give --input-color-encoding srgb|linear to take its values as they are, or ";
     const struct {
         const char* file;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -12,11 +14,21 @@
 namespace brimvale::test {
 namespace {
 
+// A file a case finds in its folder as "plate.png" (every folder also holds
+// "notes.txt", a text file).
+enum class Plant {
+    None,
+    Png,      // a 64 x 64 PNG of varied pixels
+    HalfPng,  // its first half: it opens, its pixels do not decode
+};
+
 struct BadInput {
     const char* label;
     std::vector<std::string> args;  // after "render -o OUT"; "@" stands for the test's folder
     const char* message;            // part of the error line
-    const char* output = "out.png";
+    const char* output = "out.png";  // in the test's folder unless absolute
+    Plant plant = Plant::None;
+    std::vector<std::string> env = {};  // "NAME=VALUE", added to the tool's; "@" as in args
 };
 
 const BadInput kBadInputs[] = {
@@ -71,7 +83,50 @@ const BadInput kBadInputs[] = {
     {"ColorspaceOnPng", {"--colorspace", "ACEScg"}, "--colorspace needs an .exr file"},
     {"TwoInputColourRules", {"--input-color-encoding", "srgb", "--input-colorspace", "ACEScg"}, "give one"},
     {"TwoOutputColourRules", {"--color-encoding", "srgb", "--colorspace", "ACEScg"}, "give one", "out.exr"},
+    // Files: the image libraries' own messages stay off the terminal, and a
+    // folder that takes no file is the user's to change, not a fault.
+    {"TruncatedInput", {"--input", "@/plate.png"}, "cannot read input image \"", "out.png", Plant::HalfPng},
+    {"FolderThatTakesNoFile", {}, "cannot write \"/proc/brimvale-test.png\": ", "/proc/brimvale-test.png"},
+    {"UnknownCompression", {"--compression", "piz"}, ".tif files have no compression \"piz\" (zip, none, lzw)",
+     "out.tif"},
+    {"HalfOutsideExr", {"--depth", "32", "--half"}, "half-float channels need an .exr file", "out.tif"},
+    {"LinearIntegerFile", {"--color-encoding", "linear"}, "8 and 16-bit files are sRGB"},
+    // Reading an input loads the image module: a broken install says so
+    // before any file is written.
+    {"ImageModuleMissing", {"--input", "@/plate.png"}, "cannot load the image module", "out.png", Plant::Png,
+     {"BRIMVALE_OIIO_MODULE=@/missing.so"}},
+    // Thread counts: the range the help names, and a count the runtime
+    // would ignore without a word.
+    {"ThreadsZero", {"--threads", "0"}, "--threads must be 1 to 1024, got 0"},
+    {"ThreadsAboveRange", {"--threads", "1025"}, "--threads must be 1 to 1024, got 1025"},
+    {"ThreadVariableNotANumber", {}, "OMP_NUM_THREADS must be a thread count from 1 to 1024 (or a list such as 4,2), "
+     "got \"abc\"; correct it, unset it or give --threads N", "out.png", Plant::None, {"OMP_NUM_THREADS=abc"}},
+    {"ThreadVariableZero", {}, "OMP_NUM_THREADS must be a thread count from 1 to 1024", "out.png", Plant::None,
+     {"OMP_NUM_THREADS=0"}},
+    // Misspelt and repeated options.
+    {"MisspeltOption", {"--sze", "8x8"}, "unknown option \"--sze\" (did you mean --size?)"},
+    {"MisspeltOptionWithValue", {"--compresion=zip"}, "unknown option \"--compresion\" (did you mean --compression?)"},
+    {"BritishSpelling", {"--input-colour-encoding", "srgb"},
+     "unknown option \"--input-colour-encoding\" (did you mean --input-color-encoding?)"},
+    {"OutputTwice", {"--output", "@/b.png"}, "--output is given more than once; give it once"},
+    {"SizeTwice", {"--size", "8x8", "--size", "9x9"}, "--size is given more than once; give it once"},
 };
+
+// Writes the case's planted file into `dir`.
+void plant(Plant kind, const std::string& dir) {
+    if (kind == Plant::None) return;
+    std::vector<float> values(64 * 64 * 3);
+    std::uint32_t state = 1;
+    for (float& v : values) v = float((state = state * 1664525u + 1013904223u) >> 24) / 255.0f;
+    const std::string path = dir + "/plate.png";
+    writeTestImage(path, OIIO::ImageSpec(64, 64, 3, OIIO::TypeDesc::UINT8), values);
+    if (kind == Plant::HalfPng) std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+std::string inFolder(const std::string& arg, const std::string& dir) {
+    const std::size_t at = arg.find('@');
+    return at == std::string::npos ? arg : arg.substr(0, at) + dir + arg.substr(at + 1);
+}
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.label; }
 
@@ -81,15 +136,23 @@ TEST_P(BadInputs, OneLineStatusTwoNothingWritten) {
     const BadInput& c = GetParam();
     const std::string dir = freshDir(std::string("bad_") + c.label);
     std::ofstream(dir + "/notes.txt") << "not an image\n";
-    std::vector<std::string> args = {"render", "-o", dir + "/" + c.output};
+    plant(c.plant, dir);
+    RunSetup setup;
+    setup.env = failedReadLeakEnv(dir);
+    for (const std::string& e : c.env) setup.env.push_back(inFolder(e, dir));
+    std::vector<std::string> args = {"render", "-o", c.output[0] == '/' ? c.output : dir + "/" + c.output};
     if (std::find(c.args.begin(), c.args.end(), "--size") == c.args.end()) args.insert(args.end(), {"--size", "16x9"});
-    for (std::string a : c.args) args.push_back(a.rfind("@", 0) == 0 ? dir + a.substr(1) : a);
-    const RunResult r = runTool(args);
+    for (const std::string& a : c.args) args.push_back(a.rfind("@", 0) == 0 ? inFolder(a, dir) : a);
+    std::vector<std::string> before = listDir(dir);
+    std::sort(before.begin(), before.end());
+    const RunResult r = runTool(args, setup);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("brimvale: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_EQ(listDir(dir), std::vector<std::string>{"notes.txt"});
+    std::vector<std::string> after = listDir(dir);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, BadInputs, testing::ValuesIn(kBadInputs),
@@ -170,18 +233,13 @@ TEST(NoPartialFile, FailedRenderKeepsTheExistingFileAndLeavesNoTemporary) {
     }
 }
 
-TEST(ImageModule, WritingNeedsNoModuleAndReadingWithoutOneFailsBeforeAnyFile) {
+TEST(ImageModule, WritingNeedsNoModule) {
     // PNG, TIFF and OpenEXR are written by the tool itself; reading an input
-    // loads the image module, and a broken install says so in one line.
+    // loads the image module (ImageModuleMissing above).
     const std::string dir = freshDir("module");
     const std::vector<std::string> missing = {"BRIMVALE_OIIO_MODULE=" + dir + "/missing.so"};
     for (const char* name : {"a.png", "a.tif", "a.exr"})
         EXPECT_EQ(runTool({"render", "-o", dir + "/" + name, "--size", "16x9"}, missing).status, 0) << name;
-    const RunResult r = runTool({"render", "-o", dir + "/b.png", "--input", dir + "/a.png"}, missing);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot load the image module"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_FALSE(fileExists(dir + "/b.png"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Image files as the tool writes and reads them: the colour encoding each
 // file states, round trips through --input, compressions, the settings
-// stamp, failures of file handling, and memory.
+// stamp and memory (failures of file handling: the bad-input table).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,15 +20,6 @@
 namespace brimvale::test {
 namespace {
 
-// The sRGB curve as published, continued by odd symmetry.
-double decode(double v) {
-    const double a = std::fabs(v);
-    return std::copysign(a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4), v);
-}
-double encode(double v) {
-    const double a = std::fabs(v);
-    return std::copysign(a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055, v);
-}
 
 // Scattered Mineral over a fill, Add blend: values above 1 as well.
 const std::vector<std::string> kScene = {"--size", "40x24", "--set", "model=mineral", "--set", "scatter=80",
@@ -74,7 +65,7 @@ TEST_P(FloatEncoding, ValuesAndMetadataAgree) {
         const double v = reference.values[i];
         const bool colour = i % 4 != 3;
         beyondOne = beyondOne || (colour && v > 1.0);
-        double expected = GetParam().linear && colour ? static_cast<float>(decode(v)) : v;
+        double expected = GetParam().linear && colour ? static_cast<float>(srgbDecode(v)) : v;
         // OpenEXR stores colour multiplied by alpha (the fill's, never 0).
         if (colour && GetParam().premultiplied)
             expected = static_cast<float>(expected) * static_cast<float>(reference.values[i - i % 4 + 3]);
@@ -159,7 +150,7 @@ TEST(RoundTrip, LinearInputBeyondTheUnitRangeKeepsItsSign) {
     for (int p = 0; p < 4; ++p)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(back.values[p * 4 + c],
-                      c == 3 ? linear[p][c] : static_cast<float>(encode(linear[p][c] / linear[p][3])))
+                      c == 3 ? linear[p][c] : static_cast<float>(srgbEncode(linear[p][c] / linear[p][3])))
                 << "pixel " << p << " channel " << c;
 }
 
@@ -214,44 +205,6 @@ TEST(Stamp, WrittenAndReadBackInEveryFormat) {
     ASSERT_TRUE(out && out->open(dir + "/other.tif", spec) && out->write_image(OIIO::TypeDesc::UINT8, pixels.data()));
     out->close();
     EXPECT_TRUE(cli::readStamp(dir + "/other.tif").settings.empty());
-}
-
-TEST(FileFailures, OneLineExitTwoNothingWritten) {
-    // The image libraries' own messages stay off the terminal; a folder that
-    // takes no file is the user's to change, not a fault of the tool.
-    const std::string dir = freshDir("file-failures");
-    const std::string out = dir + "/out";
-    ASSERT_EQ(runTool({"render", "-o", dir + "/full.png", "--size", "64x64", "--set", "scatter=90"}).status, 0);
-    {
-        std::ifstream in(dir + "/full.png", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(dir + "/truncated.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    }
-    const std::vector<std::string> env = failedReadLeakEnv(dir);
-    const struct {
-        const char* label;
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {"truncated input", {"render", "-o", out + "/a.png", "--input", dir + "/truncated.png"},
-         "cannot read input image \""},
-        {"folder that takes no file", {"render", "-o", "/proc/brimvale-test.png", "--size", "8x8"},
-         "cannot write \"/proc/brimvale-test.png\": "},
-        {"unknown compression", {"render", "-o", out + "/a.tif", "--compression", "piz"},
-         ".tif files have no compression \"piz\" (zip, none, lzw)"},
-        {"half outside EXR", {"render", "-o", out + "/a.tif", "--depth", "32", "--half"},
-         "half-float channels need an .exr file"},
-        {"linear integer file", {"render", "-o", out + "/a.png", "--color-encoding", "linear"},
-         "8 and 16-bit files are sRGB"},
-    };
-    for (const auto& c : cases) {
-        freshDir("file-failures/out");
-        const RunResult r = runTool(c.args, env);
-        EXPECT_EQ(r.status, 2) << c.label << ": " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.label << ": " << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.label << ": " << r.err;
-        EXPECT_TRUE(listDir(out).empty()) << c.label;
-    }
 }
 
 // Peak resident memory of one run of the tool, from the kernel's own accounting.

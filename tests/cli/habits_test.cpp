@@ -1,6 +1,6 @@
 // Habits of the tools around it: --threads (and OMP_NUM_THREADS), a status
-// line on a terminal for a long frame, "did you mean" for a misspelt option,
-// plain words for a repeated one, choice words in any case.
+// line on a terminal for a long frame, choice words in any case ("did you
+// mean" and the refusals are in the bad-input table).
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -40,30 +40,7 @@ TEST(Threads, TheOptionAndTheEnvironmentReachThePlugIn) {
         EXPECT_EQ(pixels.values[0], c.threads);
         EXPECT_EQ(pixels.values[1], c.threads);
     }
-    // Refusals name the range the help names, and a count the runtime
-    // would ignore without a word is refused too.
-    const struct {
-        std::vector<std::string> options;
-        std::vector<std::string> env;
-        const char* message;
-    } refused[] = {
-        {{"--threads", "0"}, {}, "brimvale: --threads must be 1 to 1024, got 0\n"},
-        {{"--threads", "1025"}, {}, "brimvale: --threads must be 1 to 1024, got 1025\n"},
-        {{}, {"OMP_NUM_THREADS=abc"},
-         "brimvale: OMP_NUM_THREADS must be a thread count from 1 to 1024 (or a list such as 4,2), got \"abc\"; "
-         "correct it, unset it or give --threads N\n"},
-        {{}, {"OMP_NUM_THREADS=0"}, "got \"0\""},
-    };
-    for (const auto& c : refused) {
-        std::vector<std::string> args = {"render", "-o", dir + "/r.png", "--size", "2x1"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        RunSetup setup;
-        setup.env = c.env;
-        const RunResult r = runTool(args, setup);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_FALSE(fileExists(dir + "/r.png"));
-    }
+    // Refusals: the bad-input table (tests/cli/errors_test.cpp).
     // The option wins over a malformed variable, as over any other.
     RunSetup bad;
     bad.env = {"OMP_NUM_THREADS=abc"};
@@ -116,28 +93,8 @@ TEST(Progress, ALongSingleFrameShowsWhatItIsDoingOnATerminal) {
     EXPECT_EQ(onTerminal({"render", "-o", out, "--size", "4x4"}, "X=1"), "");
 }
 
-TEST(CommandLine, MisspeltRepeatedAndCaseOfWords) {
+TEST(CommandLine, ChoiceWordsInAnyCase) {
     const std::string dir = freshDir("habits");
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } refused[] = {
-        {{"--sze", "8x8"}, "unknown option \"--sze\" (did you mean --size?)"},
-        {{"--compresion=zip"}, "unknown option \"--compresion\" (did you mean --compression?)"},
-        {{"--input-colour-encoding", "srgb"},
-         "unknown option \"--input-colour-encoding\" (did you mean --input-color-encoding?)"},
-        {{"--output", dir + "/b.png"}, "--output is given more than once; give it once"},
-        {{"--size", "8x8", "--size", "9x9"}, "--size is given more than once; give it once"},
-    };
-    for (const auto& c : refused) {
-        std::vector<std::string> args = {"render", "-o", dir + "/a.png"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult r = runTool(args);
-        EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, std::string("brimvale: ") + c.message + "\n");
-    }
-    EXPECT_TRUE(listDir(dir).empty());
-    // Every choice word, in any case.
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
              {"-o", dir + "/z.exr", "--compression", "ZIP", "--color-encoding", "Linear"},
              {"-o", dir + "/z.tif", "--compression", "LZW", "--depth", "32", "--color-encoding", "SRGB"},

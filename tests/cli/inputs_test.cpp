@@ -30,8 +30,6 @@ FilePixels layerOf(const std::string& dir, const std::string& input, std::vector
     return readPixels(out);
 }
 
-// The sRGB curve as published.
-double encode(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; }
 
 // Samples that tell every pixel and channel apart.
 std::vector<float> ramp(int width, int height, int channels) {
@@ -167,7 +165,7 @@ TEST(Channels, AlphaOnlyFromTheChannelTheFileNamesAsAlpha) {
         // OpenEXR holds linear light: colour comes back sRGB-encoded, alpha as it is.
         const FilePixels p = readPixels(dir + "/out." + std::to_string(i) + ".tif");
         ASSERT_EQ(p.values.size(), 24u) << c.label;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.values[20 + k], encode(c.layer[k]), 1e-6) << c.label << " channel " << k;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.values[20 + k], srgbEncode(c.layer[k]), 1e-6) << c.label << " channel " << k;
         EXPECT_EQ(p.values[23], c.layer[3]) << c.label << " alpha";
     }
 }

@@ -64,12 +64,10 @@ const Reader kReaders[] = {
 // The "= W H" lines of a reader's output.
 std::vector<std::string> sizes(const std::string& out) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
-        if (out.compare(start, 2, "= ") == 0) {
-            std::string line = out.substr(start + 2, nl - start - 2);
+    for (std::string line : splitLines(out))
+        if (line.compare(0, 2, "= ") == 0) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
-            lines.push_back(line);
+            lines.push_back(line.substr(2));
         }
     return lines;
 }

@@ -129,10 +129,7 @@ TEST(Params, ListsSixteenParametersWithTheirDefaults) {
         {"Scatter", "0%"},             {"Scatter Scale", "75%"},       {"Scatter Evolution", "0 degrees"},
         {"Scatter Random Seed", "0"},  {"Color Mood", "0"},            {"Blend Mode", "Normal"},
         {"Opacity", "100%"}};
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(r.out.substr(start, nl - start));
+    const std::vector<std::string> lines = splitLines(r.out);
     ASSERT_EQ(lines.size(), expected.size() + 1);  // a heading, then one line each
     for (std::size_t i = 0; i < expected.size(); ++i) {
         // Columns: position, name, type, default, values.

@@ -57,15 +57,13 @@ TEST(Sequence, OffATerminalEachFinishedFrameLogsOneLine) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::regex line("frame (\\d+): (.*) \\((\\d+\\.\\d\\d) s\\)");
     std::vector<std::string> frames;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = r.err.find('\n', start)) != std::string::npos; start = nl + 1) {
+    for (const std::string& text : splitLines(r.err)) {
         std::smatch m;
-        const std::string text = r.err.substr(start, nl - start);
         ASSERT_TRUE(std::regex_match(text, m, line)) << text;
         EXPECT_EQ(m[2].str(), dir + "/f." + m[1].str() + ".png");
         frames.push_back(m[1]);
     }
-    EXPECT_EQ(start, r.err.size());
+    EXPECT_TRUE(r.err.ends_with('\n'));
     EXPECT_EQ(frames, (std::vector<std::string>{"1002", "1003", "1004"}));
     // A single file is no sequence: nothing to log.
     r = runTool({"render", "-o", dir + "/still.png", "--size", "8x8"});

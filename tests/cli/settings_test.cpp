@@ -13,14 +13,6 @@
 namespace brimvale::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        out.push_back(text.substr(start, nl - start));
-    return out;
-}
-
 TEST(Version, NamesTheToolAndThePlugIn) {
     const RunResult r = runTool({"--version"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -39,7 +31,7 @@ TEST(Help, RenderShowsDefaultsAndLimits) {
 TEST(Params, EveryLineSaysWhatTheParameterDoes) {
     const RunResult r = runTool({"params"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> table = lines(r.out);
+    const std::vector<std::string> table = splitLines(r.out);
     ASSERT_EQ(table.size(), 17u);
     const std::size_t column = table[0].find("WHAT IT DOES");
     ASSERT_NE(column, std::string::npos);

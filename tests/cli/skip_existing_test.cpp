@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +64,7 @@ void writeStamped(const std::string& path, const cli::FileStamp& stamp, std::int
 // The lines of standard error, by the frame number each starts with.
 std::map<int, std::string> linesByFrame(const std::string& err) {
     std::map<int, std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : splitLines(err)) {
         int frame = 0;
         EXPECT_EQ(std::sscanf(line.c_str(), "frame %d:", &frame), 1) << line;
         EXPECT_EQ(lines.count(frame), 0u) << line;

@@ -2,7 +2,7 @@
 // threaded rendering does, on distinct buffers with different settings and
 // pixel depths; the rows of all of them share the stand-in host's iteration
 // threads. Every result must equal the same render done alone. `make test`
-// runs this under ThreadSanitizer.
+// runs this under ThreadSanitizer (the tsan preset, label concurrency).
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -28,9 +28,7 @@ Frame frameFor(PF_PixelFormat format, int padding, std::uint32_t seed) {
     // the pool's threads share each render's rows with its caller.
     constexpr int kWidth = 45;
     constexpr int kHeight = 1000;
-    if (format == PF_PixelFormat_ARGB128) return makeFrame<PixelFloat>(kWidth, kHeight, padding, seed);
-    if (format == PF_PixelFormat_ARGB64) return makeFrame<Pixel16>(kWidth, kHeight, padding, seed);
-    return makeFrame<Pixel8>(kWidth, kHeight, padding, seed);
+    return makeFrame(format, kWidth, kHeight, padding, seed);
 }
 
 Job makeJob(int i) {

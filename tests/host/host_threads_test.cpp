@@ -3,7 +3,11 @@
 // iteration suite at all), a stop answered promptly with no block left
 // running, and no host thread that rendered left with threads of its own.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -50,7 +54,6 @@ TEST_P(IterationSuite, GivesTheFrameOfTheRendererAlone) {
     const Frame input = makeFrame<Pixel16>(width, height, 1, 5);
     Frame output = makeFrame<Pixel16>(width, height, 3, 6);
     Frame expected = output;
-    expected.world.data = reinterpret_cast<PF_PixelPtr>(expected.storage.data());
     ParamSet p = defaultParams(output.world);
     p[PARAM_INPUT].u.ld = input.world;
     scatterOn(p);
@@ -97,11 +100,20 @@ TEST(Stop, BeforeTheFirstRowWritesNothing) {
 // Pages straight from the kernel: only those a render writes are ever
 // touched (and a sanitizer's allocator takes seconds over a gigabyte).
 struct MappedPages {
-    explicit MappedPages(std::size_t size)
-        : bytes(size), data(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                                 -1, 0)) {}
+    explicit MappedPages(std::size_t size) : bytes(size) {
+#if defined(_WIN32)
+        data = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+        data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (data == MAP_FAILED) data = nullptr;
+#endif
+    }
     ~MappedPages() {
-        if (data != MAP_FAILED) munmap(data, bytes);
+#if defined(_WIN32)
+        if (data != nullptr) VirtualFree(data, 0, MEM_RELEASE);
+#else
+        if (data != nullptr) munmap(data, bytes);
+#endif
     }
     MappedPages(const MappedPages&) = delete;
     MappedPages& operator=(const MappedPages&) = delete;
@@ -117,7 +129,7 @@ class StopLargeFrame : public testing::TestWithParam<SuiteMode> {};
 TEST_P(StopLargeFrame, ReturnsWithin100MsAndTheNextRenderIsRight) {
     constexpr A_long kSide = 16384;
     const MappedPages storage(std::size_t{kSide} * kSide * sizeof(Pixel8));
-    ASSERT_NE(storage.data, MAP_FAILED);
+    ASSERT_NE(storage.data, nullptr);
     PF_EffectWorld output = hostsim::layerWorld(storage.data, kSide * 4, kSide, kSide);
     const Frame input = makeFrame<Pixel8>(1, 1, 0, 3);
 
@@ -148,7 +160,6 @@ TEST_P(StopLargeFrame, ReturnsWithin100MsAndTheNextRenderIsRight) {
     const Frame smallInput = makeFrame<Pixel8>(200, 120, 0, 4);
     Frame small = makeFrame<Pixel8>(200, 120, 0, 5);
     Frame expected = small;
-    expected.world.data = reinterpret_cast<PF_PixelPtr>(expected.storage.data());
     ParamSet q = defaultParams(small.world);
     q[PARAM_INPUT].u.ld = smallInput.world;
     scatterOn(q);

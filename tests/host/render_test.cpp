@@ -1,10 +1,9 @@
 // The render command through EffectMain: host units to settings, the depth
 // the host's pixel format selects, and pixels equal to the renderer's own,
-// bit for bit, also with several renders at once.
+// bit for bit (several at once: tests/concurrency).
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "engine/render_frame.h"
 #include "host/param_defaults.h"
@@ -18,15 +17,9 @@ constexpr float kByte = 0.003921569f;  // 1/255 as the effect rounds it
 // The settings of the effect's defaults on a width × height output.
 RenderSettings defaultSettings(int width, int height) { return defaults::renderSettings(width, height); }
 
-Frame copyOf(const Frame& frame) {
-    Frame copy = frame;
-    copy.world.data = reinterpret_cast<PF_PixelPtr>(copy.storage.data());
-    return copy;
-}
-
 template <class Pixel>
 Frame expectedRender(const Frame& input, const Frame& output, const RenderSettings& settings) {
-    Frame expected = copyOf(output);
+    Frame expected = output;
     renderFrame<Pixel>(input.view(), expected.view(), settings);
     return expected;
 }
@@ -54,7 +47,7 @@ void scatterScene(ParamSet& p) {
 void scatterSettings(RenderSettings& s) {
     s.model = GradientModel::Organic;
     s.scatter = 0.5f;
-    s.scatterEvolution = 6.283186f;  // 360 degrees
+    s.scatterEvolution = 6.283186f;  // 360 degrees: one float step above 2 pi's 6.2831855f, as 45.5 below
     s.scatterSeed = 1234.0f;
     s.colorMood = 0.25f;
     s.blendMode = BlendMode::Overlay;
@@ -93,7 +86,7 @@ const Scene kScenes[] = {
          scatterSettings(s);
          s.model = GradientModel::Mineral;
          s.rampShape = RampShape::Radial;
-         s.scatterEvolution = -1.5707965f;  // -90 degrees
+         s.scatterEvolution = -1.5707965f;  // -90 degrees: one step beyond -pi / 2's -1.5707964f
          s.colorMood = -0.5f;
          s.startX = 0.25f;
          s.startY = 0.25f;
@@ -133,15 +126,17 @@ const Scene kScenes[] = {
          s.startY = 12.25f * (1.0f / 50.0f);
          s.endX = 71.75f * (1.0f / 90.0f);
          s.endY = 43.0f * (1.0f / 50.0f);
-         s.midpoint = static_cast<float>(33.3 * 0.01);
-         s.curve = static_cast<float>(66.7 * 0.01);
-         s.infiltration = static_cast<float>(41.9 * 0.01);
-         s.scatter = static_cast<float>(77.7 * 0.01);
-         s.scatterScale = static_cast<float>(12.3 * 0.01);
-         s.scatterEvolution = 2981888.0f * 2.6631614e-7f;  // 45.5 degrees in 16.16
+         s.midpoint = 0.333f;
+         s.curve = 0.667f;
+         s.infiltration = 0.419f;
+         s.scatter = 0.777f;
+         s.scatterScale = 0.123f;
+         // 45.5 degrees: 45.5 pi / 180 = 0.79412481 rounds to 0x1.969786p-1;
+         // through 16.16 the angle lands two float steps above it.
+         s.scatterEvolution = 0x1.96978ap-1f;
          s.scatterSeed = 4321.75f;
-         s.colorMood = static_cast<float>(-33.3 * 0.01);
-         s.opacity = static_cast<float>(87.1 * 0.01);
+         s.colorMood = -0.333f;
+         s.opacity = 0.871f;
      }},
     // Points and the radial aspect come from the output, not the larger input.
     {"InputLargerThanOutput", 64, 32, 96, 40,
@@ -208,17 +203,12 @@ TEST_P(PixelFormatChoice, RendersAtTheReportedDepth) {
     host.pixelFormat = c.format;
     if (c.noBroker) host.in.pica_basicP = nullptr;
 
-    Frame input, output;
-    if (c.depth == 8) {
-        input = makeFrame<Pixel8>(48, 40, 1, 3);
-        output = makeFrame<Pixel8>(48, 40, 2, 4);
-    } else if (c.depth == 16) {
-        input = makeFrame<Pixel16>(48, 40, 1, 3);
-        output = makeFrame<Pixel16>(48, 40, 2, 4);
-    } else {
-        input = makeFrame<PixelFloat>(48, 40, 1, 3);
-        output = makeFrame<PixelFloat>(48, 40, 2, 4);
-    }
+    // The buffers the host hands over are of the depth it reports.
+    const PF_PixelFormat drawn = c.depth == 8    ? PF_PixelFormat_ARGB32
+                                 : c.depth == 16 ? PF_PixelFormat_ARGB64
+                                                 : PF_PixelFormat_ARGB128;
+    const Frame input = makeFrame(drawn, 48, 40, 1, 3);
+    Frame output = makeFrame(drawn, 48, 40, 2, 4);
     ParamSet params = defaultParams(output.world);
     params[PARAM_INPUT].u.ld = input.world;
     scatterScene(params);
@@ -229,7 +219,7 @@ TEST_P(PixelFormatChoice, RendersAtTheReportedDepth) {
                                            : expectedRender<PixelFloat>(input, output, settings);
 
     // The World Suite is given back before any pixel is written.
-    const Frame untouched = copyOf(output);
+    const Frame untouched = output;
     bool releasedBeforeRender = false;
     host.onRelease = [&](const std::string& name) {
         if (name == kPFWorldSuite) releasedBeforeRender = output.sameBytes(untouched);
@@ -256,53 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"SuiteNull", SuiteMode::Null, false, PF_PixelFormat_ARGB128, 8},
                     FormatCase{"NoBroker", SuiteMode::Available, true, PF_PixelFormat_ARGB128, 8}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
-
-// Several host threads rendering at once, each with its own buffers and
-// values, give what the same renders give one by one.
-TEST(ThreadedRender, ConcurrentRendersEqualSequentialOnes) {
-    constexpr int kThreads = 4;
-    constexpr int kRounds = 3;
-    struct Job {
-        Frame input, output;
-        ParamSet params;
-    };
-    auto makeJob = [](int i) {
-        Job job{makeFrame<Pixel16>(96, 64, i, 10u + unsigned(i)), makeFrame<Pixel16>(96, 64, 1, 20u), {}};
-        job.params = defaultParams(job.output.world);
-        job.params[PARAM_INPUT].u.ld = job.input.world;
-        scatterScene(job.params);
-        job.params[PARAM_MODEL].u.pd.value = 1 + i % 3;
-        job.params[PARAM_RAMP_SHAPE].u.pd.value = 1 + i % 2;
-        job.params[PARAM_SCATTER_SEED].u.fs_d.value = 100.0 * i;
-        return job;
-    };
-    auto render = [](Job& job) {
-        TestHost host;
-        host.pixelFormat = PF_PixelFormat_ARGB64;
-        return host.call(PF_Cmd_RENDER, job.params.list(), &job.output.world);
-    };
-
-    std::vector<Job> sequential;
-    sequential.reserve(kThreads);
-    for (int i = 0; i < kThreads; ++i) {
-        sequential.push_back(makeJob(i));
-        ASSERT_EQ(render(sequential.back()), PF_Err_NONE);
-    }
-    for (int round = 0; round < kRounds; ++round) {
-        std::vector<Job> jobs;
-        jobs.reserve(kThreads);
-        for (int i = 0; i < kThreads; ++i) jobs.push_back(makeJob(i));
-        std::vector<PF_Err> results(kThreads, -1);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] { results[size_t(i)] = render(jobs[size_t(i)]); });
-        for (auto& t : threads) t.join();
-        for (int i = 0; i < kThreads; ++i) {
-            EXPECT_EQ(results[size_t(i)], PF_Err_NONE);
-            EXPECT_TRUE(jobs[size_t(i)].output.sameBytes(sequential[size_t(i)].output)) << "job " << i;
-        }
-    }
-}
 
 }  // namespace
 }  // namespace brimvale::testhost

@@ -19,23 +19,6 @@
 namespace brimvale::testhost {
 namespace {
 
-Frame copyOf(const Frame& frame) {
-    Frame copy = frame;
-    copy.world.data = reinterpret_cast<PF_PixelPtr>(copy.storage.data());
-    return copy;
-}
-
-template <class Pixel>
-Frame frameOf(int width, int height, int padding, std::uint32_t seed) {
-    return makeFrame<Pixel>(width, height, padding, seed);
-}
-
-Frame frameAt(PF_PixelFormat format, int width, int height, int padding, std::uint32_t seed) {
-    if (format == PF_PixelFormat_ARGB128) return frameOf<PixelFloat>(width, height, padding, seed);
-    if (format == PF_PixelFormat_ARGB64) return frameOf<Pixel16>(width, height, padding, seed);
-    return frameOf<Pixel8>(width, height, padding, seed);
-}
-
 void scatterScene(ParamSet& p) {
     p[PARAM_MODEL].u.pd.value = 2;
     p[PARAM_RAMP_SHAPE].u.pd.value = 2;
@@ -76,9 +59,9 @@ class SmartEqualsClassic : public testing::TestWithParam<std::tuple<LayerCase, D
 
 TEST_P(SmartEqualsClassic, SameBytesAndEveryCheckoutGivenBack) {
     const auto& [layer, depth] = GetParam();
-    const Frame input = frameAt(depth.format, layer.inputWidth, layer.inputHeight, 1, 31);
-    Frame classic = frameAt(depth.format, layer.width, layer.height, 2, 32);
-    Frame smart = copyOf(classic);
+    const Frame input = makeFrame(depth.format, layer.inputWidth, layer.inputHeight, 1, 31);
+    Frame classic = makeFrame(depth.format, layer.width, layer.height, 2, 32);
+    Frame smart = classic;
     ParamSet params = defaultParams(classic.world);
     params[PARAM_INPUT].u.ld = input.world;
     scatterScene(params);
@@ -139,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Layers, SmartEqualsClassic,
 // clips them.
 TEST(SmartRender, KeepsHighDynamicRangeThatTheClassicHostClips) {
     constexpr int kWidth = 48, kHeight = 32;
-    Frame input = frameOf<PixelFloat>(kWidth, kHeight, 0, 5);
+    Frame input = makeFrame<PixelFloat>(kWidth, kHeight, 0, 5);
     auto* pixels = reinterpret_cast<PixelFloat*>(input.storage.data());
     for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = {1.0f, 4.0f, 2.5f, -0.5f};
-    Frame output = frameOf<PixelFloat>(kWidth, kHeight, 0, 6);
+    Frame output = makeFrame<PixelFloat>(kWidth, kHeight, 0, 6);
     ParamSet params = defaultParams(output.world);
     params[PARAM_INPUT].u.ld = input.world;
     params[PARAM_BLEND_MODE].u.pd.value = 3;  // Add
@@ -151,7 +134,7 @@ TEST(SmartRender, KeepsHighDynamicRangeThatTheClassicHostClips) {
     TestHost smartHost;
     smartHost.pixelFormat = PF_PixelFormat_ARGB128;
     ASSERT_EQ(smartHost.renderSmart(params.list(), &output.world), PF_Err_NONE);
-    Frame expected = copyOf(output);
+    Frame expected = output;
     RenderSettings settings = defaults::renderSettings(kWidth, kHeight);
     settings.blendMode = BlendMode::Add;
     settings.opacity = 0.5f;
@@ -167,12 +150,12 @@ TEST(SmartRender, KeepsHighDynamicRangeThatTheClassicHostClips) {
     EXPECT_LT(highestBlue, 0.5f);
 
     // The classic host: float to 16 bits, PF_Cmd_RENDER, back to float.
-    Frame input16 = frameOf<Pixel16>(kWidth, kHeight, 0, 7);
+    Frame input16 = makeFrame<Pixel16>(kWidth, kHeight, 0, 7);
     auto* in16 = reinterpret_cast<Pixel16*>(input16.storage.data());
     auto to16 = [](float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 32768.0f)); };
     for (int i = 0; i < kWidth * kHeight; ++i)
         in16[i] = {to16(pixels[i].alpha), to16(pixels[i].red), to16(pixels[i].green), to16(pixels[i].blue)};
-    Frame output16 = frameOf<Pixel16>(kWidth, kHeight, 0, 8);
+    Frame output16 = makeFrame<Pixel16>(kWidth, kHeight, 0, 8);
     params[PARAM_INPUT].u.ld = input16.world;
     TestHost classicHost;
     classicHost.pixelFormat = PF_PixelFormat_ARGB64;
@@ -189,8 +172,8 @@ TEST(SmartRender, KeepsHighDynamicRangeThatTheClassicHostClips) {
 TEST(SmartRender, MaskedInputRendersOnlyItsPixels) {
     constexpr int kWidth = 64, kHeight = 48;
     constexpr PF_LRect kMask{8, 4, 40, 30};
-    const Frame whole = frameOf<Pixel16>(kWidth, kHeight, 0, 21);
-    Frame classic = frameOf<Pixel16>(kWidth, kHeight, 0, 22);
+    const Frame whole = makeFrame<Pixel16>(kWidth, kHeight, 0, 21);
+    Frame classic = makeFrame<Pixel16>(kWidth, kHeight, 0, 22);
     ParamSet params = defaultParams(classic.world);
     params[PARAM_INPUT].u.ld = whole.world;
     scatterScene(params);
@@ -198,8 +181,8 @@ TEST(SmartRender, MaskedInputRendersOnlyItsPixels) {
     classicHost.pixelFormat = PF_PixelFormat_ARGB64;
     ASSERT_EQ(classicHost.call(PF_Cmd_RENDER, params.list(), &classic.world), PF_Err_NONE);
 
-    Frame smart = frameOf<Pixel16>(kWidth, kHeight, 0, 22);
-    const Frame before = copyOf(smart);
+    Frame smart = makeFrame<Pixel16>(kWidth, kHeight, 0, 22);
+    const Frame before = smart;
     hostsim::SmartFrame frame;
     for (int i = 0; i < PARAM_COUNT; ++i) frame.values.push_back(params[i]);
     const int rowBytes = whole.world.rowbytes;
@@ -249,15 +232,15 @@ TEST(SmartRender, OutputBeyondTheInputCompositesOverTransparent) {
         SCOPED_TRACE(format);
         const int bytes = format == PF_PixelFormat_ARGB128 ? 16 : 4;
         // The classic host's input: the masked pixels, transparent black elsewhere.
-        Frame masked = frameAt(format, kWidth, kHeight, 0, 51);
+        Frame masked = makeFrame(format, kWidth, kHeight, 0, 51);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 if (x < kMask.left || x >= kMask.right || y < kMask.top || y >= kMask.bottom)
                     std::memset(reinterpret_cast<std::uint8_t*>(masked.storage.data()) + y * masked.world.rowbytes +
                                     x * bytes,
                                 0, static_cast<std::size_t>(bytes));
-        Frame classic = frameAt(format, kWidth, kHeight, 0, 52);
-        Frame smart = copyOf(classic);
+        Frame classic = makeFrame(format, kWidth, kHeight, 0, 52);
+        Frame smart = classic;
         ParamSet params = defaultParams(classic.world);
         params[PARAM_INPUT].u.ld = masked.world;
         scatterScene(params);
@@ -296,8 +279,8 @@ class SmartFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SmartFaults, ReturnsTheErrorWithEverythingCheckedIn) {
     const FaultCase& c = GetParam();
-    const Frame input = frameOf<PixelFloat>(32, 16, 0, 3);
-    Frame output = frameOf<PixelFloat>(32, 16, 0, 4);
+    const Frame input = makeFrame<PixelFloat>(32, 16, 0, 3);
+    Frame output = makeFrame<PixelFloat>(32, 16, 0, 4);
     ParamSet params = defaultParams(output.world);
     params[PARAM_INPUT].u.ld = input.world;
     TestHost host;
@@ -328,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The host may ask for a pre-render and never render; it owns the answer.
 // Without the callbacks the host must supply, neither command runs.
 TEST(SmartRender, PreRenderAloneAndMissingRecords) {
-    const Frame input = frameOf<Pixel8>(16, 8, 0, 1);
-    Frame output = frameOf<Pixel8>(16, 8, 0, 2);
+    const Frame input = makeFrame<Pixel8>(16, 8, 0, 1);
+    Frame output = makeFrame<Pixel8>(16, 8, 0, 2);
     TestHost host;
     hostsim::describeLayer(host.in, {16, 8});
     hostsim::poisonClassicOnly(host.in);
@@ -390,9 +373,9 @@ TEST(PremiereHost, RendersLowerResolutionThenFull) {
     for (const int scale : {2, 1}) {
         SCOPED_TRACE(scale);
         const int w = kWidth / scale, h = kHeight / scale;
-        const Frame input = frameOf<Pixel8>(w, h, 0, 41);
-        Frame premiere = frameOf<Pixel8>(w, h, 0, 42);
-        Frame plain = copyOf(premiere);
+        const Frame input = makeFrame<Pixel8>(w, h, 0, 41);
+        Frame premiere = makeFrame<Pixel8>(w, h, 0, 42);
+        Frame plain = premiere;
         ParamSet params = defaultParams(premiere.world);
         params[PARAM_INPUT].u.ld = input.world;
         scatterScene(params);

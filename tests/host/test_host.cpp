@@ -301,6 +301,23 @@ template Frame makeFrame<Pixel8>(int, int, int, std::uint32_t);
 template Frame makeFrame<Pixel16>(int, int, int, std::uint32_t);
 template Frame makeFrame<PixelFloat>(int, int, int, std::uint32_t);
 
+Frame makeFrame(PF_PixelFormat format, int width, int height, int paddingPixels, std::uint32_t seed) {
+    if (format == PF_PixelFormat_ARGB128) return makeFrame<PixelFloat>(width, height, paddingPixels, seed);
+    if (format == PF_PixelFormat_ARGB64) return makeFrame<Pixel16>(width, height, paddingPixels, seed);
+    return makeFrame<Pixel8>(width, height, paddingPixels, seed);
+}
+
+Frame::Frame(const Frame& other) : storage(other.storage), world(other.world) {
+    world.data = reinterpret_cast<PF_PixelPtr>(storage.data());
+}
+
+Frame& Frame::operator=(const Frame& other) {
+    storage = other.storage;
+    world = other.world;
+    world.data = reinterpret_cast<PF_PixelPtr>(storage.data());
+    return *this;
+}
+
 PF_ParamDef** ParamSet::list() {
     for (std::size_t i = 0; i < defs.size(); ++i) pointers[i] = &defs[i];
     return pointers.data();

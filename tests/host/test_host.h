@@ -137,9 +137,16 @@ int processThreads();
 // host called the effect on), in the whole process.
 int abortCallsOffThread();
 
-// A frame buffer with its storage; rows may be padded. The world's members
-// other than data, rowbytes, width and height are poisoned.
+// A frame buffer with its storage; rows may be padded, and the padding and
+// one guard word after the last row hold the pattern too, so sameBytes sees
+// a write outside the frame. The world's members other than data, rowbytes,
+// width and height are poisoned. A copy's world points at its own storage.
 struct Frame {
+    Frame() = default;
+    Frame(const Frame& other);
+    Frame& operator=(const Frame& other);
+    Frame(Frame&&) noexcept = default;  // the storage moves, the world's pointer stays right
+    Frame& operator=(Frame&&) noexcept = default;
     std::vector<std::uint64_t> storage;  // 8-byte aligned, enough for every depth
     PF_EffectWorld world = hostsim::layerWorld(nullptr, 0, 0, 0);
     PixelBuffer view() const;
@@ -151,6 +158,8 @@ struct Frame {
 // A frame filled with a deterministic pattern of in-range pixels.
 template <class Pixel>
 Frame makeFrame(int width, int height, int paddingPixels, std::uint32_t seed);
+// The same at the depth of a pixel format.
+Frame makeFrame(PF_PixelFormat format, int width, int height, int paddingPixels, std::uint32_t seed);
 
 // The parameter values the host hands to a render; the array of pointers is
 // what EffectMain receives. Every member but the values is poisoned.

@@ -4,7 +4,7 @@
 
 int main() {
     using namespace brimvale::testhost;
-    const ParallelFigures figures = measureParallelFrames(false);
+    const ParallelFigures figures = measureParallelFrames();
     printParallelFigures(figures, "Brimvale.so natively");
     return checkParallelFrames(figures);
 }

@@ -103,8 +103,8 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-ParallelFigures measureParallelFrames(bool quick) {
-    const Shape shape = quick ? Shape{256, 128, 2, 1} : Shape{1920, 1080, 10, 5};
+ParallelFigures measureParallelFrames() {
+    const Shape shape{1920, 1080, 10, 5};
     ParallelFigures f{};
     f.processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     f.framesPerCaller = shape.frames;

@@ -18,9 +18,8 @@ struct ParallelFigures {
     double eightCallersSuite, eightCallersAlone;
 };
 
-// `quick`: small frames and one repetition, for the test; otherwise 1920 x
-// 1080 16-bit Organic radial scatter frames, three repetitions.
-ParallelFigures measureParallelFrames(bool quick);
+// 1920 x 1080 16-bit Organic radial scatter frames, five repetitions.
+ParallelFigures measureParallelFrames();
 
 // 0 when every render succeeded and the process gained at most 8 + 2 x
 // processors threads; prints why not.
