@@ -15,7 +15,7 @@
 #include "atomic_write.h"
 #include "install_layout.h"
 #include "plugin_host.h"
-#include "render_command.h"
+#include "render_frames.h"
 #include "values.h"
 
 using namespace brimvale::cli;

@@ -1,4 +1,4 @@
-#include "render_command.h"
+#include "render_frames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
