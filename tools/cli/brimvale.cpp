@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "display.h"
@@ -17,7 +15,7 @@
 #include "install_layout.h"
 #include "plugin_host.h"
 #include "render_frames.h"
-#include "render_options.h"
+#include "render_command_line.h"
 #include "values.h"
 
 using namespace brimvale::cli;
@@ -107,17 +105,12 @@ int usageError(const CLI::App& app, const std::string& message) {
     return kBadInput;
 }
 
-// Every value typed must say something: "" is refused, never taken as unset.
-const CLI::Validator kNotEmpty(
-    [](std::string& value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
-    "", "not empty");
-
 // A single-valued option given again is reported after parsing, in words
 // (see repeatedOption), rather than by the parser.
 CLI::Option* text(CLI::App* app, const char* name, std::string& into, const char* help, const char* form) {
     return app->add_option(name, into, help)
         ->type_name(form)
-        ->check(kNotEmpty)
+        ->check(notEmpty())
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -156,55 +149,6 @@ int helpCommand(const CLI::App& app, int argc, char** argv) {
                 return 0;
             }
     return usageError(app, "no help on \"" + words[0] + "\"; the commands are params, about and render");
-}
-
-// An option of the table as the parser knows it.
-struct OptionBinding {
-    const RenderOption* option;
-    CLI::Option* parsed;
-};
-
-// Every option of the render table on `render`, in the table's order.
-std::vector<OptionBinding> addRenderOptions(CLI::App* render) {
-    std::vector<OptionBinding> bindings;
-    for (const RenderOption& o : renderOptions()) {
-        CLI::Option* added = nullptr;
-        if (std::holds_alternative<bool RenderOptions::*>(o.member)) {
-            added = render->add_flag(o.names, o.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        } else if (std::holds_alternative<std::vector<std::string> RenderOptions::*>(o.member)) {
-            added = render->add_option(o.names, o.help)->type_name(o.form)->check(kNotEmpty)->expected(1)->take_all();
-        } else {
-            added = render->add_option(o.names, o.help)
-                        ->type_name(o.form)
-                        ->check(kNotEmpty)
-                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        }
-        if (o.required) added->required();
-        bindings.push_back({&o, added});
-    }
-    for (const OptionBinding& b : bindings)
-        if (!b.option->excludes.empty()) b.parsed->excludes(b.option->excludes);
-    return bindings;
-}
-
-// The options given, each in its member. Throws UsageError for a value the
-// table reads as a number at once.
-RenderOptions renderOptionsGiven(const std::vector<OptionBinding>& bindings) {
-    RenderOptions options;
-    for (const auto& [option, parsed] : bindings) {
-        if (parsed->count() == 0) continue;
-        const std::vector<std::string> typed = parsed->results();
-        std::visit(
-            [&, option = option](auto member) {
-                using Member = decltype(options.*member);
-                if constexpr (std::is_same_v<Member, bool&>) options.*member = true;
-                else if constexpr (std::is_same_v<Member, std::vector<std::string>&>) options.*member = typed;
-                else if constexpr (std::is_same_v<Member, int&>) options.*member = option->number(typed.back());
-                else options.*member = typed.back();
-            },
-            option->member);
-    }
-    return options;
 }
 
 }  // namespace
