@@ -1,7 +1,7 @@
 # Entry points for a fresh Debian 12 machine. Each target installs the system
 # packages it needs (only the missing ones), then configures and builds.
 .PHONY: all deps demo test build windows package clean check fuzz bench verify-math verify-math-mutation parallel-frames \
-        test-release test-asan test-fuzz test-tsan farm-demo test-arm64
+        test-release test-asan test-fuzz test-tsan farm-demo test-arm64 readme-usage
 
 FUZZ_SECONDS ?= 600
 FUZZERS = render_frame effect_main cli_values
@@ -47,6 +47,10 @@ demo: build windows
 	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
 	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
 	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
+
+# README.md's usage block, written from the tool's help.
+readme-usage: build
+	scripts/readme-usage.sh $(BRIMVALE) README.md
 
 # The Slurm example on a one-node cluster started for it (about half a
 # minute): the test of `make test`, keeping its frames and logs in out/farm.

@@ -11,7 +11,6 @@ namespace brimvale::cli {
 namespace {
 
 constexpr Size kDefaultSize{1920, 1080};
-constexpr int kMaxThreads = 1024;
 
 Depth parseDepth(const std::string& text) {
     switch (parseChoice(text, {"8", "16", "32"}, "--depth")) {
@@ -53,6 +52,10 @@ void carryOver(const RenderRecord& like, const RenderOptions& o, const OutputFor
 
 std::string InputLayer::path(std::int64_t frame) const { return sequence ? formatFrame(image, frame) : image; }
 
+std::string InputLayer::readHint() const {
+    return patternAsTyped ? " (frame patterns are read only with --frames)" : "";
+}
+
 std::string RenderJob::outputPath(std::int64_t frame) const { return sequence ? formatFrame(output, frame) : output; }
 
 std::vector<UserValue> RenderJob::valuesAt(std::int64_t frame) const {
@@ -62,10 +65,9 @@ std::vector<UserValue> RenderJob::valuesAt(std::int64_t frame) const {
     return at;
 }
 
-int parseThreads(const std::optional<std::string>& text) {
-    if (!text) return 0;
-    const std::int64_t n = parseCount(*text, 0, "--threads");
-    if (n < 1 || n > kMaxThreads) throw UsageError("--threads must be 1 to " + std::to_string(kMaxThreads) + ", got " + *text);
+int parseThreads(const std::string& text) {
+    const std::int64_t n = parseCount(text, 0, "--threads");
+    if (n < 1 || n > kMaxThreads) throw UsageError("--threads must be 1 to " + std::to_string(kMaxThreads) + ", got " + text);
     return static_cast<int>(n);
 }
 
@@ -102,8 +104,9 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     const std::string firstPath = job.outputPath(job.frames.first);  // checks the pattern
 
     job.format = formatOf(firstPath);
-    if (!job.format) throw UsageError("cannot write \"" + firstPath + "\": unsupported output format (use .png, .tif or .exr)");
-    job.file.threads = parseThreads(o.threads);
+    if (!job.format) throw UsageError("cannot write \"" + firstPath + "\": unsupported output format (use " +
+                                         formatExtensions() + ")");
+    job.file.threads = o.threads;
     if (o.colorEncoding) job.file.encoding = parseColorEncodingName(*o.colorEncoding, "--color-encoding");
     if (o.compression) {
         job.file.compression = *o.compression;
@@ -145,6 +148,7 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     if (o.input) {
         job.input.image = *o.input;
         job.input.sequence = o.frames.has_value() && hasFramePattern(*o.input);
+        job.input.patternAsTyped = !o.frames && hasFramePattern(*o.input);
     } else if (!job.input.fill && like) {
         if (like->fill) {
             job.input.fill = std::array<std::uint8_t, 4>{
@@ -160,7 +164,13 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     // The size: given, else recorded, else the input's (a sequence's first
     // frame, whatever the range, so that every task of a farm agrees), else the default.
     if (!size && like) size = like->size;
-    if (!size && !job.input.image.empty()) size = sources.imageSize(job.input.path(job.frames.start), job.input.reading);
+    if (!size && !job.input.image.empty()) {
+        try {
+            size = sources.imageSize(job.input.path(job.frames.start), job.input.reading);
+        } catch (const UsageError& e) {
+            throw UsageError(e.what() + job.input.readHint());
+        }
+    }
     job.size = size.value_or(kDefaultSize);
 
     for (const ParamInfo& p : params)

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,8 @@
 #include "atomic_write.h"
 #include "install_layout.h"
 #include "plugin_host.h"
-#include "render_command.h"
+#include "render_frames.h"
+#include "render_command_line.h"
 #include "values.h"
 
 using namespace brimvale::cli;
@@ -105,21 +105,13 @@ int usageError(const CLI::App& app, const std::string& message) {
     return kBadInput;
 }
 
-// Every value typed must say something: "" is refused, never taken as unset.
-const CLI::Validator kNotEmpty(
-    [](std::string& value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
-    "", "not empty");
-
 // A single-valued option given again is reported after parsing, in words
 // (see repeatedOption), rather than by the parser.
 CLI::Option* text(CLI::App* app, const char* name, std::string& into, const char* help, const char* form) {
     return app->add_option(name, into, help)
         ->type_name(form)
-        ->check(kNotEmpty)
+        ->check(notEmpty())
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-}
-CLI::Option* text(CLI::App* app, const char* name, std::vector<std::string>& into, const char* help, const char* form) {
-    return app->add_option(name, into, help)->type_name(form)->check(kNotEmpty);
 }
 
 // The first single-valued option given more than once, or "".
@@ -159,11 +151,6 @@ int helpCommand(const CLI::App& app, int argc, char** argv) {
     return usageError(app, "no help on \"" + words[0] + "\"; the commands are params, about and render");
 }
 
-std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
-    if (option->count() == 0) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,90 +177,7 @@ int main(int argc, char** argv) {
     app.add_subcommand("about", "show the plug-in's about text");
     CLI::App* render = app.add_subcommand("render", "render frames to image files");
 
-    struct {
-        std::string output, like, size, depth, input, inputEncoding, inputColorspace, inputLayer, inputPart, fill, frames,
-            firstFrame, range, encoding, colorspace, compression, threads, pixelAspect;
-        std::vector<std::string> sets, animates;
-        bool half = false;
-        bool skipExisting = false;
-    } v;
-    text(render, "-o,--output", v.output,
-         "output file: .png (depth 8, 16), .tif (8, 16, 32), .exr (32), named as it stands; with --frames "
-         "a name with one frame-number pattern, such as loop.%04d.png or loop.####.png",
-         "FILE")
-        ->required();
-    CLI::Option* like = text(render, "--like", v.like,
-                             "take size, depth, input and every parameter value from a file this tool wrote; "
-                             "the other options override them",
-                             "FILE");
-    CLI::Option* size = text(render, "--size", v.size,
-                             "output size, each side 1 to 16384 pixels (default: the --like file's, else the input's, "
-                             "else 1920x1080)",
-                             "WxH");
-    CLI::Option* depth = text(render, "--depth", v.depth,
-                              "bits per channel: 8, 16 or 32 (float) (default: 32 for .exr, else 8)", "BITS");
-    text(render, "--set", v.sets, "a parameter's value, once per parameter; see brimvale params", "NAME=VALUE")
-        ->expected(1)
-        ->take_all();
-    CLI::Option* input = text(render, "--input", v.input,
-                              "input layer image, or a sequence such as plate.%04d.exr read frame by frame; "
-                              "cropped or padded to --size from its top-left corner",
-                              "IMAGE");
-    CLI::Option* inputEncoding =
-        text(render, "--input-color-encoding", v.inputEncoding,
-             "how the input's colour values are read: srgb, or linear (default: as the file states; "
-             "untagged float files linear, integer files srgb)",
-             "srgb|linear");
-    CLI::Option* inputColorspace =
-        text(render, "--input-colorspace", v.inputColorspace,
-             "the input's colour space by its name in the OpenColorIO config ($OCIO), whatever the file states; "
-             "converted to the render's sRGB values",
-             "NAME");
-    CLI::Option* inputLayer = text(render, "--input-layer", v.inputLayer,
-                                   "read colour and alpha from a layer's channels: diffuse reads diffuse.R, .G, .B "
-                                   "and .A (default: the plain R, G, B, A, or Y for grey)",
-                                   "NAME");
-    CLI::Option* inputPart = text(render, "--input-part", v.inputPart,
-                                  "read a part (subimage) of a multi-part file, by its number from 0 or its name "
-                                  "(default: the first part with colour channels)",
-                                  "N|NAME");
-    CLI::Option* fill = text(render, "--fill", v.fill, "input layer colour (default: 0,0,0,255)", "R,G,B[,A]");
-    input->excludes(fill);
-    CLI::Option* frames = text(render, "--frames", v.frames, "number of frames, 1 to 1000000000 (default: 1)", "N");
-    CLI::Option* firstFrame =
-        text(render, "--first-frame", v.firstFrame, "number of the first frame, such as 1001 (default: 0)", "N");
-    text(render, "--animate", v.animates,
-         "animate a parameter over the --frames N: frame i takes FROM + (TO-FROM)*i/N", "NAME=FROM..TO")
-        ->expected(1)
-        ->take_all();
-    CLI::Option* range = text(render, "--range", v.range,
-                              "render only frames A to B (or frame A) of the sequence, in its frame numbers",
-                              "A[-B]");
-    CLI::Option* encoding = text(render, "--color-encoding", v.encoding,
-                                 "values of a float file (TIFF 32, EXR): srgb, or linear "
-                                 "(default: linear for EXR, else srgb)",
-                                 "srgb|linear");
-    CLI::Option* colorspace = text(render, "--colorspace", v.colorspace,
-                                   "EXR: convert the render's colour to this colour space of the OpenColorIO config "
-                                   "($OCIO) and name it in the file",
-                                   "NAME");
-    CLI::Option* compression = text(render, "--compression", v.compression,
-                                    "EXR: none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa, dwab (default: zip); "
-                                    "TIFF: none, lzw, zip (default: zip)",
-                                    "NAME");
-    render->add_flag("--half", v.half, "EXR: 16-bit half float channels");
-    render->add_flag("--skip-existing", v.skipExisting,
-                     "leave alone each output file that is already complete: it decodes whole and records what this "
-                     "command would write for its frame (same settings, same tool and plug-in version); render the rest");
-    CLI::Option* pixelAspect = text(render, "--pixel-aspect", v.pixelAspect,
-                                    "the layer's pixel aspect ratio, a pixel's width over its height, such as 2 "
-                                    "(anamorphic) or 10/11; the frame is rendered as it is displayed "
-                                    "stretched by it (default: 1)",
-                                    "RATIO");
-    CLI::Option* threads = text(render, "--threads", v.threads,
-                                "worker threads for rendering and writing, 1 to 1024 (default: one per processor, "
-                                "or $OMP_NUM_THREADS)",
-                                "N");
+    const std::vector<OptionBinding> renderBindings = addRenderOptions(render);
 
     const std::string command = commandWord(argc, argv);
     if (command == "help") return helpCommand(app, argc, argv);
@@ -319,30 +223,10 @@ int main(int argc, char** argv) {
         if (app.get_subcommands().empty())
             return usageError(app, "a command is required: params, about or render");
         if (render->parsed()) {
-            RenderOptions o;
-            o.output = v.output;
-            o.like = given(like, v.like);
-            o.size = given(size, v.size);
-            o.depth = given(depth, v.depth);
-            o.sets = v.sets;
-            o.input = given(input, v.input);
-            o.inputColorEncoding = given(inputEncoding, v.inputEncoding);
-            o.inputColorspace = given(inputColorspace, v.inputColorspace);
-            o.inputLayer = given(inputLayer, v.inputLayer);
-            o.inputPart = given(inputPart, v.inputPart);
-            o.colorspace = given(colorspace, v.colorspace);
-            o.fill = given(fill, v.fill);
-            o.frames = given(frames, v.frames);
-            o.firstFrame = given(firstFrame, v.firstFrame);
-            o.animates = v.animates;
-            o.range = given(range, v.range);
-            o.colorEncoding = given(encoding, v.encoding);
-            o.compression = given(compression, v.compression);
-            o.pixelAspect = given(pixelAspect, v.pixelAspect);
-            o.half = v.half;
-            o.threads = given(threads, v.threads);
-            o.skipExisting = v.skipExisting;
-            runRender(o, path);
+            const RenderOptions options = renderOptionsGiven(renderBindings);
+            lendThreads(options.threads);
+            PluginHost host(path);
+            runRender(makeRenderJob(options, host.params(), fileSources(host.params())), host);
             return 0;
         }
         PluginHost host(path);

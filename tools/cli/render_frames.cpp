@@ -1,4 +1,4 @@
-#include "render_command.h"
+#include "render_frames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include "atomic_write.h"
 #include "display.h"
 #include "existing_output.h"
-#include "frame_pattern.h"
 #include "host_sim/iteration_pool.h"
 #include "image_reader.h"
 #include "plugin_host.h"
@@ -118,22 +117,6 @@ FoundOutputs examineOutputs(const RenderJob& job, const std::vector<ParamInfo>& 
     return found;
 }
 
-// A pattern is read only in a sequence; say so when a still's input names one.
-std::string patternHint(const RenderOptions& options) {
-    if (!options.frames && options.input && hasFramePattern(*options.input))
-        return " (frame patterns are read only with --frames)";
-    return {};
-}
-
-template <class Read>
-auto withHint(const RenderOptions& options, Read&& read) {
-    try {
-        return read();
-    } catch (const UsageError& e) {
-        throw UsageError(e.what() + patternHint(options));
-    }
-}
-
 // The first number of OMP_NUM_THREADS ("4", or "4,2" for nested teams),
 // 0 when it is unset or empty. Throws UsageError for anything else, which
 // the OpenMP runtime would otherwise ignore without a word.
@@ -156,26 +139,26 @@ int threadsFromEnvironment() {
 
 }  // namespace
 
-void runRender(const RenderOptions& options, const std::string& pluginPath) {
+void lendThreads(int threads) {
     // The plug-in renders on the iteration threads this tool lends it as its
     // host; an OpenMP runtime in a plug-in reads its count when it loads.
-    int threads = parseThreads(options.threads);
     if (threads > 0) setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     else threads = threadsFromEnvironment();
     hostsim::setIterationThreads(threads);
-    PluginHost host(pluginPath);
+}
+
+JobSources fileSources(const std::vector<ParamInfo>& params) {
+    return {[&params](const std::string& path) {
+                const FileStamp stamp = readStamp(path);
+                if (stamp.settings.empty())
+                    throw UsageError("\"" + path + "\" records no settings (only files this tool wrote do)");
+                return parseRecord(stamp.settings, params, path);
+            },
+            [](const std::string& path, const InputReading& reading) { return imageSize(path, reading); }};
+}
+
+void runRender(const RenderJob& job, PluginHost& host) {
     const std::vector<ParamInfo>& params = host.params();
-    const JobSources sources{
-        [&params](const std::string& path) {
-            const FileStamp stamp = readStamp(path);
-            if (stamp.settings.empty())
-                throw UsageError("\"" + path + "\" records no settings (only files this tool wrote do)");
-            return parseRecord(stamp.settings, params, path);
-        },
-        [&options](const std::string& path, const InputReading& reading) {
-            return withHint(options, [&] { return imageSize(path, reading); });
-        }};
-    const RenderJob job = makeRenderJob(options, params, sources);
     const std::string software = softwareText(host.version());
     const bool terminal = isatty(STDERR_FILENO);
     const FoundOutputs found = examineOutputs(job, params, software, terminal);
@@ -211,9 +194,11 @@ void runRender(const RenderOptions& options, const std::string& pluginPath) {
             if (!job.input.fill && (!inputRead || job.input.sequence)) {
                 status.step("reading the input");
                 inputFile = inputIdentity(job, frame);
-                withHint(options, [&] {
+                try {
                     readImageInto(job.input.path(frame), input, job.input.reading, job.file.threads);
-                });
+                } catch (const UsageError& e) {
+                    throw UsageError(e.what() + job.input.readHint());
+                }
                 inputRead = true;
             }
             status.step("rendering");

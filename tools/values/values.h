@@ -52,6 +52,9 @@ struct Size {
 // buffer row fits the host's 32-bit fields.
 inline constexpr std::int32_t kMaxSide = 16384;
 
+// Largest count a user types (frames, frame numbers, ratio terms).
+inline constexpr std::int64_t kMaxCount = 1000000000;
+
 // Finds a parameter by name, ignoring case; the error lists every name.
 const ParamInfo& findParam(const std::vector<ParamInfo>& params, std::string_view name);
 

@@ -102,6 +102,44 @@ std::string depthsByFormat() {
     return text;
 }
 
+std::string formatExtensions() {
+    const std::vector<OutputFormat>& formats = outputFormats();
+    std::string text;
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + ("." + formats[i].extensions.front());
+    return text;
+}
+
+std::string formatsWithDepths() {
+    std::string text;
+    for (const OutputFormat& f : outputFormats()) {
+        text += (text.empty() ? "." : ", .") + f.extensions.front() + (text.empty() ? " (depth " : " (");
+        for (std::size_t i = 0; i < f.depths.size(); ++i)
+            text += (i ? ", " : "") + std::to_string(static_cast<int>(f.depths[i]));
+        text += ")";
+    }
+    return text;
+}
+
+std::string defaultDepths() {
+    const Depth usual = outputFormats().front().defaultDepth;
+    std::string text;
+    for (const OutputFormat& f : outputFormats())
+        if (f.defaultDepth != usual)
+            text += std::to_string(static_cast<int>(f.defaultDepth)) + " for ." + f.extensions.front() + ", ";
+    return text + (text.empty() ? "" : "else ") + std::to_string(static_cast<int>(usual));
+}
+
+std::string compressionsByFormat() {
+    std::string text;
+    for (const OutputFormat& f : outputFormats()) {
+        if (f.compressions.size() < 2) continue;
+        text += (text.empty() ? "" : "; ") + std::string(f.name) + ":";
+        for (std::size_t i = 0; i < f.compressions.size(); ++i) text += (i ? ", " : " ") + f.compressions[i];
+    }
+    return text;
+}
+
 void writeImage(const std::string& path, const Image& image, const FileOptions& options, const FileStamp& stamp,
                 const std::function<void(std::int32_t)>& rowsDone) {
     const OutputFormat* format = formatOf(path);

@@ -52,6 +52,19 @@ FileOptions settledOptions(const OutputFormat& format, Depth depth, const FileOp
 // "png: 8, 16; tif: 8, 16, 32; exr: 32", for messages.
 std::string depthsByFormat();
 
+// ".png, .tif or .exr": the name each format is known by.
+std::string formatExtensions();
+
+// ".png (depth 8, 16), .tif (8, 16, 32), .exr (32)", for the help.
+std::string formatsWithDepths();
+
+// "32 for .exr, else 8": each format's default depth, for the help.
+std::string defaultDepths();
+
+// "TIFF: zip, none, lzw; OpenEXR: zip, none, ...": the compressions of each
+// format that offers a choice, its default first, for the help.
+std::string compressionsByFormat();
+
 // Writes `image` to `path` in the format its name gives, whole or not at all
 // (see atomic_write.h). Throws UsageError naming `path` and the reason.
 void writeImage(const std::string& path, const Image& image, const FileOptions& options = {},

@@ -17,37 +17,11 @@
 #include "file_stamp.h"
 #include "frame.h"
 #include "output_format.h"
+#include "render_options.h"
 #include "settings_record.h"
 #include "values.h"
 
 namespace brimvale::cli {
-
-// The options as typed; an option not given is empty (the command line
-// refuses an empty value, so empty never stands for a typed one).
-struct RenderOptions {
-    std::string output;
-    std::optional<std::string> like;
-    std::optional<std::string> size;
-    std::optional<std::string> depth;
-    std::vector<std::string> sets;
-    std::optional<std::string> input;
-    std::optional<std::string> inputColorEncoding;
-    std::optional<std::string> inputColorspace;
-    std::optional<std::string> inputLayer;
-    std::optional<std::string> inputPart;
-    std::optional<std::string> colorspace;
-    std::optional<std::string> fill;
-    std::optional<std::string> frames;
-    std::optional<std::string> firstFrame;
-    std::vector<std::string> animates;
-    std::optional<std::string> range;
-    std::optional<std::string> colorEncoding;
-    std::optional<std::string> compression;
-    bool half = false;
-    std::optional<std::string> threads;
-    bool skipExisting = false;
-    std::optional<std::string> pixelAspect;
-};
 
 // The frames of a sequence, numbered start to start + count - 1, and the
 // part of them this run renders.
@@ -65,8 +39,12 @@ struct InputLayer {
     std::string image;                                // empty with a fill
     bool sequence = false;
     InputReading reading;
+    // A still whose name holds a frame pattern, read as it stands.
+    bool patternAsTyped = false;
 
     std::string path(std::int64_t frame) const;
+    // What a failed read adds when the name holds a frame pattern it did not read.
+    std::string readHint() const;
 };
 
 // A parameter moving over the frames: frame i of N takes from + (to - from) * i / N.
@@ -82,7 +60,7 @@ struct RenderJob {
     const OutputFormat* format = nullptr;
     Size size;
     Depth depth = Depth::U8;
-    FileOptions file;      // as given (compression, half, encoding) and the thread count
+    FileOptions file;      // as given (compression, half, encoding) and the thread count (0: not given)
     Ratio pixelAspect;     // the layer's pixel width over its height
     FrameRange frames;
     InputLayer input;
@@ -107,8 +85,8 @@ struct JobSources {
 // Throws UsageError for anything the user must change.
 RenderJob makeRenderJob(const RenderOptions& options, const std::vector<ParamInfo>& params, const JobSources& sources);
 
-// --threads: 0 when not given.
-int parseThreads(const std::optional<std::string>& text);
+// --threads, 1 to kMaxThreads. Throws UsageError.
+int parseThreads(const std::string& text);
 
 // `path` as seen from the folder of `file` (a relative path stays relative,
 // rewritten from the current folder to that one; an absolute path stays as

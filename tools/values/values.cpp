@@ -303,8 +303,8 @@ void parseFill(std::string_view text, std::uint8_t argb[4]) {
 std::int64_t parseCount(std::string_view text, std::int64_t min, std::string_view what) {
     std::int64_t v = 0;
     if (!parseInteger(text, &v)) throw UsageError("malformed number " + quoted(text) + " for " + std::string(what));
-    if (v < min || v > 1000000000)
-        throw UsageError(std::string(what) + " must be " + std::to_string(min) + " to 1000000000, got " +
+    if (v < min || v > kMaxCount)
+        throw UsageError(std::string(what) + " must be " + std::to_string(min) + " to " + std::to_string(kMaxCount) + ", got " +
                          std::string(trim(text)));
     return v;
 }
