@@ -5,7 +5,7 @@
 #     target qemu's default processor has (NEON, SVE and SVE2 at 512 bits);
 #  2. the kernel tests again with the SVE vectors at 128, 256 and 2048 bits
 #     (which bring Highway's SVE2_128 and SVE_256 targets);
-#  3. the checksums of a table of frames (tests/fast/frame_checksums.cpp) on
+#  3. the checksums of a table of frames (tests/engine/frame/frame_checksums.cpp) on
 #     every path: the literal one and each kernel target, natively on x86-64
 #     and on Arm at each vector length. Every checksum of a frame must be the
 #     same; any difference fails.
@@ -28,8 +28,8 @@ kernel_tests='*FastGolden.*:*NoiseSpan.*:*PowSpan.*:*MisalignedStack.*'
 for bytes in 16 32 256; do
   echo "== kernel tests with $((bytes * 8))-bit SVE vectors"
   export QEMU_CPU=max,sve-default-vector-length=$bytes
-  qemu-aarch64 build/arm64/tests/fast/fast_tests --gtest_brief=1 --gtest_filter="$kernel_tests"
-  qemu-aarch64 build/arm64/tests/math/math_tests --gtest_brief=1 --gtest_filter='*OnEveryTarget*'
+  qemu-aarch64 build/arm64/tests/engine/fast_tests --gtest_brief=1 --gtest_filter="$kernel_tests"
+  qemu-aarch64 build/arm64/tests/engine/math/math_tests --gtest_brief=1 --gtest_filter='*OnEveryTarget*'
   unset QEMU_CPU
 done
 
@@ -37,11 +37,11 @@ done
 mkdir -p "$out"
 rm -f "$out"/*.txt
 echo "== frame checksums"
-build/release/tests/fast/frame_checksums > "$out/x86-64.txt"
-qemu-aarch64 build/arm64/tests/fast/frame_checksums > "$out/arm64-sve512.txt"
+build/release/tests/engine/frame_checksums > "$out/x86-64.txt"
+qemu-aarch64 build/arm64/tests/engine/frame_checksums > "$out/arm64-sve512.txt"
 for bytes in 16 32 256; do
   QEMU_CPU=max,sve-default-vector-length=$bytes \
-    qemu-aarch64 build/arm64/tests/fast/frame_checksums --kernels-only > "$out/arm64-sve$((bytes * 8)).txt"
+    qemu-aarch64 build/arm64/tests/engine/frame_checksums --kernels-only > "$out/arm64-sve$((bytes * 8)).txt"
 done
 
 cases=$(awk '$2 == "literal"' "$out/x86-64.txt" | wc -l)

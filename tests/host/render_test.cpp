@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/render_frame.h"
 #include "host/param_defaults.h"
-#include "test_host.h"
+#include "support/engine/render_frame.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {
