@@ -127,7 +127,7 @@ verify-math: deps
 	@scripts/install-deps.sh verify
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target verify_math
-	build/release/tests/math/verify_math
+	build/release/tests/engine/math/verify_math
 
 # The check of the encoding's table power with its error bound shrunk 1024
 # times, and of the direct-to-code estimate with its bound and bracket shrunk
@@ -137,7 +137,7 @@ verify-math-mutation: deps
 	@scripts/install-deps.sh verify
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target verify_math
-	build/release/tests/math/verify_math --mutate
+	build/release/tests/engine/math/verify_math --mutate
 
 # The engine on 64-bit Arm: cross-built, its suites run under qemu-user, and
 # the checksums of a table of frames compared with this machine's on every

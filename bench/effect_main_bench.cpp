@@ -22,7 +22,7 @@
 #include <time.h>
 #endif
 
-#include "tests/host/test_host.h"
+#include "support/host/test_host.h"
 
 using namespace brimvale;
 using namespace brimvale::testhost;
@@ -51,7 +51,7 @@ struct Timing {
     double cpu = -1.0;
 };
 
-// The scenarios of tests/scenarios/scenarios.h in the host's units (points in pixels,
+// The scenarios of support/scenarios/scenarios.h in the host's units (points in pixels,
 // sliders in percent, the angle in degrees), each at its pixel depth.
 struct Scenario {
     const char* name;

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bench/frame_fixture.h"
-#include "tests/scenarios/scenarios.h"
-#include "engine/fast/render_fast.h"
-#include "engine/render_frame.h"
+#include "support/scenarios/scenarios.h"
+#include "engine/frame/render_fast.h"
+#include "support/engine/render_frame.h"
 
 // Every malloc of the process is counted, so that a render can be checked
 // for allocations (the OpenMP runtime's included).

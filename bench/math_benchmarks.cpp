@@ -15,7 +15,7 @@
 #include "engine/math/pow.h"
 #include "engine/math/sin_cos.h"
 #include "engine/math/srgb_pow.h"
-#include "tests/spans/math_spans.h"
+#include "support/spans/math_spans.h"
 
 namespace brimvale::bench {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "bench/frame_fixture.h"
-#include "tests/scenarios/scenarios.h"
-#include "engine/render_frame.h"
+#include "support/scenarios/scenarios.h"
+#include "support/engine/render_frame.h"
 
 namespace brimvale::bench {
 namespace {

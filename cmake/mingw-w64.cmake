@@ -28,6 +28,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # unaligned form, which is as fast on aligned data; the other vector
 # instructions take unaligned memory operands anyway. (A test runs the
 # kernels at every 16-byte stack offset, and another checks the plug-in's
-# code for aligned wide moves: tests/fast, tests/wine.)
+# code for aligned wide moves: fast_tests, tests/wine.)
 set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")

@@ -1,5 +1,5 @@
 // Blending the model's colour over an input pixel, per pixel depth. The
-// per-pixel renderer and the span kernels (fast/composite_span-inl.h) both
+// per-pixel renderer and the span kernels (kernels/composite_span-inl.h) both
 // use blendChannel; the branches are written as selects of values computed
 // on both sides, so that span loops vectorise.
 #pragma once

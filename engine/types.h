@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/models/model_list.h"
+#include "engine/model_list.h"
 
 namespace brimvale {
 
@@ -23,7 +23,7 @@ struct OklabColor {
 // Popup values arrive counted from 1, exactly as the host delivers them. The
 // fixed 32-bit underlying type makes every int32 a valid value of the type,
 // so a value outside the choices is well defined and falls back as below.
-// The models' popup is engine/models/model_list.h.
+// The models' popup is engine/model_list.h.
 enum class RampShape : std::int32_t { Linear = 1, Radial = 2 };  // any other value: t = 0 (see makeRampPlan)
 enum class BlendMode : std::int32_t { Normal = 1, Overlay = 2, Add = 3 };
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/frame_rows.h"
+#include "engine/frame/frame_rows.h"
 #include "engine/layer_mapping.h"
 
 namespace brimvale::frei0r {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tests/host/test_host.h"
+#include "support/host/test_host.h"
 
 using namespace brimvale;
 using namespace brimvale::testhost;

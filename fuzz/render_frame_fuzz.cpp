@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/fast/render_fast.h"
-#include "engine/frame_rows.h"
-#include "engine/render_frame.h"
-#include "engine/testing/kernel_targets.h"
+#include "engine/frame/frame_rows.h"
+#include "engine/frame/render_fast.h"
+#include "support/engine/kernel_targets.h"
+#include "support/engine/render_frame.h"
 
 using namespace brimvale;
 

@@ -5,7 +5,7 @@
 // batch itself, with the same checks.
 #pragma once
 
-#include "engine/frame_rows.h"
+#include "engine/frame/frame_rows.h"
 #include "host/effect_api.h"
 
 namespace brimvale {

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "engine/models/model_list.h"
+#include "engine/model_list.h"
 #include "engine/render_settings.h"
 #include "host/effect_api.h"
 #include "host/param_fields.h"

@@ -3,7 +3,7 @@
 // world as the renderer's buffer.
 #pragma once
 
-#include "engine/frame_rows.h"
+#include "engine/frame/frame_rows.h"
 #include "engine/render_settings.h"
 #include "host/effect_api.h"
 

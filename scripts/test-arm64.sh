@@ -5,7 +5,7 @@
 #     target qemu's default processor has (NEON, SVE and SVE2 at 512 bits);
 #  2. the fast and math suites again, whole, with the SVE vectors at 128, 256
 #     and 2048 bits (which bring Highway's SVE2_128 and SVE_256 targets);
-#  3. the checksums of a table of frames (tests/fast/frame_checksums.cpp) on
+#  3. the checksums of a table of frames (tests/engine/frame/frame_checksums.cpp) on
 #     every path: the literal one and each kernel target, natively on x86-64
 #     and on Arm at each vector length. Every checksum of a frame must be the
 #     same; any difference fails.
@@ -30,8 +30,8 @@ ctest --preset arm64
 # passes an empty filter).
 fast_kernels='*FastGolden.*:*NoiseSpan.*:*PowSpan.*:*MisalignedStack.*'
 math_kernels='*OnEveryTarget*'
-scripts/gtest-groups.sh "$fast_kernels" "-$fast_kernels" -- qemu-aarch64 build/arm64/tests/fast/fast_tests
-scripts/gtest-groups.sh "$math_kernels" "-$math_kernels" -- qemu-aarch64 build/arm64/tests/math/math_tests
+scripts/gtest-groups.sh "$fast_kernels" "-$fast_kernels" -- qemu-aarch64 build/arm64/tests/engine/fast_tests
+scripts/gtest-groups.sh "$math_kernels" "-$math_kernels" -- qemu-aarch64 build/arm64/tests/engine/math/math_tests
 run_group() {  # PROGRAM FILTER
   local output
   output=$(qemu-aarch64 "$1" --gtest_brief=1 --gtest_filter="$2") || { echo "$output"; return 1; }
@@ -44,10 +44,10 @@ run_group() {  # PROGRAM FILTER
 for bytes in 16 32 256; do
   echo "== kernel tests, then the rest, with $((bytes * 8))-bit SVE vectors"
   export QEMU_CPU=max,sve-default-vector-length=$bytes
-  run_group build/arm64/tests/fast/fast_tests "$fast_kernels"
-  run_group build/arm64/tests/math/math_tests "$math_kernels"
-  run_group build/arm64/tests/fast/fast_tests "-$fast_kernels"
-  run_group build/arm64/tests/math/math_tests "-$math_kernels"
+  run_group build/arm64/tests/engine/fast_tests "$fast_kernels"
+  run_group build/arm64/tests/engine/math/math_tests "$math_kernels"
+  run_group build/arm64/tests/engine/fast_tests "-$fast_kernels"
+  run_group build/arm64/tests/engine/math/math_tests "-$math_kernels"
   unset QEMU_CPU
 done
 
@@ -55,11 +55,11 @@ done
 mkdir -p "$out"
 rm -f "$out"/*.txt
 echo "== frame checksums"
-build/release/tests/fast/frame_checksums > "$out/x86-64.txt"
-qemu-aarch64 build/arm64/tests/fast/frame_checksums > "$out/arm64-sve512.txt"
+build/release/tests/engine/frame_checksums > "$out/x86-64.txt"
+qemu-aarch64 build/arm64/tests/engine/frame_checksums > "$out/arm64-sve512.txt"
 for bytes in 16 32 256; do
   QEMU_CPU=max,sve-default-vector-length=$bytes \
-    qemu-aarch64 build/arm64/tests/fast/frame_checksums --kernels-only > "$out/arm64-sve$((bytes * 8)).txt"
+    qemu-aarch64 build/arm64/tests/engine/frame_checksums --kernels-only > "$out/arm64-sve$((bytes * 8)).txt"
 done
 
 cases=$(awk '$2 == "literal"' "$out/x86-64.txt" | wc -l)

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <variant>
 
-#include "engine/fast/kernel_namespace.h"
-#include "engine/fast/span_arrays-inl.h"
+#include "engine/kernels/kernel_namespace.h"
+#include "engine/kernels/span_arrays-inl.h"
 #include "engine/models/atmosphere/atmosphere_span-inl.h"
 #include "engine/models/mineral/mineral_span-inl.h"
 #include "engine/models/models.h"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <variant>
 
+#include "engine/model_list.h"
 #include "engine/models/atmosphere/atmosphere.h"
 #include "engine/models/mineral/mineral.h"
 #include "engine/models/model_common.h"
-#include "engine/models/model_list.h"
 #include "engine/models/organic/organic.h"
 #include "engine/render_settings.h"
 #include "engine/types.h"

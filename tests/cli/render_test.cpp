@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "engine/render_frame.h"
 #include "frame.h"
+#include "support/engine/render_frame.h"
 
 namespace brimvale::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "engine/render_frame.h"
+#include "support/engine/render_frame.h"
 #include "test_support.h"
 
 namespace brimvale::test {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

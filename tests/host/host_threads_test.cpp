@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/render_frame.h"
 #include "host/param_defaults.h"
 #include "host_sim/iteration_pool.h"
-#include "test_host.h"
+#include "support/engine/render_frame.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

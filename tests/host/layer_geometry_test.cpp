@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

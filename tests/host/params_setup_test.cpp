@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pipl_reader.h"
-#include "test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/render_frame.h"
 #include "host/param_defaults.h"
-#include "test_host.h"
+#include "support/engine/render_frame.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/render_frame.h"
 #include "host/four_char_code.h"
 #include "host/param_defaults.h"
-#include "test_host.h"
+#include "support/engine/render_frame.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <dlfcn.h>
 
-#include "test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host_sim/iteration_pool.h"
-#include "tests/host/test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 

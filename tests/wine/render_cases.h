@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/host/test_host.h"
+#include "support/host/test_host.h"
 
 namespace brimvale::testhost {
 

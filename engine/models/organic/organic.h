@@ -12,8 +12,8 @@
 #include "engine/step_inline.h"
 
 #include "engine/clamp.h"
+#include "engine/model_list.h"
 #include "engine/models/model_common.h"
-#include "engine/models/model_list.h"
 #include "engine/noise.h"
 #include "engine/render_settings.h"
 #include "engine/types.h"

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 
-#include "engine/fast/kernel_namespace.h"
-#include "engine/fast/color_span-inl.h"
-#include "engine/fast/frame_plan.h"
-#include "engine/fast/math-inl.h"
-#include "engine/fast/noise_span-inl.h"
-#include "engine/fast/span_arrays-inl.h"
+#include "engine/kernels/kernel_namespace.h"
+#include "engine/kernels/color_span-inl.h"
+#include "engine/kernels/span.h"
+#include "engine/kernels/math-inl.h"
+#include "engine/kernels/noise_span-inl.h"
+#include "engine/kernels/span_arrays-inl.h"
 #include "engine/models/organic/organic.h"
 #include "engine/ramp.h"
 #include "engine/types.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/color.h"
-#include "engine/fast/frame_plan.h"
+#include "engine/frame/frame_plan.h"
 
 #include "models/model_test_support.h"
 
