@@ -45,7 +45,16 @@ inline constexpr RgbColor RenderSettings::*kSettingsColours[] = {&RenderSettings
 inline constexpr std::size_t kSettingsWholeValues = 5;
 
 static_assert(sizeof(RenderSettings) == 24 * 4, "RenderSettings is twenty-four 32-bit values");
-// A field added to RenderSettings but not to the lists above fails here.
+// A field added to RenderSettings but not to the lists above fails here:
+// the lists name distinct fields and, with the other values, fill the record.
+template <class T, std::size_t N>
+constexpr bool allDistinct(T RenderSettings::* const (&fields)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (fields[i] == fields[j]) return false;
+    return true;
+}
+static_assert(allDistinct(kSettingsFloats) && allDistinct(kSettingsColours));
 static_assert(sizeof(RenderSettings) ==
                   (std::size(kSettingsFloats) + 3 * std::size(kSettingsColours) + kSettingsWholeValues) * 4,
               "every float of RenderSettings is in kSettingsFloats or kSettingsColours");
