@@ -14,7 +14,7 @@ namespace brimvale::defaults {
 // Writes the value field of a row's default into def, as a host holds it on
 // a width x height layer: a point's percentages become 16.16 pixels.
 inline void setDefaultValue(const ParamEntry& e, PF_ParamDef& def, std::int32_t width, std::int32_t height) {
-    findParamKind(e.kind)->setDefault(e, def, width, height);
+    paramKind(e.kind).setDefault(e, def, width, height);
 }
 
 // The settings the render command makes from the defaults on a

@@ -190,11 +190,17 @@ inline constexpr ParamKindEntry kParamKinds[] = {kindEntry<PopupParam>(), kindEn
                                                  kindEntry<PointParam>(), kindEntry<AngleParam>(),
                                                  kindEntry<SliderParam>()};
 
-// The entry of a kind, or nullptr for a type the effect does not declare.
-constexpr const ParamKindEntry* findParamKind(PF_ParamType type) {
+constexpr bool isDeclaredKind(PF_ParamType type) {
     for (const ParamKindEntry& k : kParamKinds)
-        if (k.type == type) return &k;
-    return nullptr;
+        if (k.type == type) return true;
+    return false;
+}
+
+// The entry of a kind the effect declares (the table holds no other).
+inline const ParamKindEntry& paramKind(PF_ParamType type) {
+    for (const ParamKindEntry& k : kParamKinds)
+        if (k.type == type) return k;
+    return kParamKinds[0];  // not reached: every row's kind is declared (tableIsWhole)
 }
 
 }  // namespace brimvale

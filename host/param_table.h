@@ -133,7 +133,7 @@ inline constexpr ParamIndex PARAM_COUNT = static_cast<ParamIndex>(kParamTable.si
 // the render tests would read the wrong member of the host's record.)
 constexpr bool tableIsWhole() {
     for (const ParamEntry& e : kParamTable) {
-        if (std::string_view(e.name).size() > PF_MAX_EFFECT_PARAM_NAME_LEN || !findParamKind(e.kind)) return false;
+        if (std::string_view(e.name).size() > PF_MAX_EFFECT_PARAM_NAME_LEN || !isDeclaredKind(e.kind)) return false;
         if (e.kind == PF_Param_POPUP && (e.choices.empty() || e.choice < 1 || e.choice > choiceCount(e.choices)))
             return false;
     }

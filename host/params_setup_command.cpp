@@ -13,7 +13,7 @@ PF_ParamIndex define(const PF_InData* in, const ParamEntry& e, PF_ParamDef& def)
     std::memset(&def, 0, sizeof def);
     def.param_type = e.kind;
     def.flags = e.flags;
-    return findParamKind(e.kind)->define(in, e, def);
+    return paramKind(e.kind).define(in, e, def);
 }
 
 }  // namespace
