@@ -40,6 +40,9 @@ UserValue linear(const UserValue& from, const UserValue& to, std::int64_t i, std
     return u;
 }
 
+// Most values mean the same at any output size.
+UserValue unchanged(const UserValue& value, Size, Size) { return value; }
+
 // A choice among names, counted from 1. The host's record holds the names
 // in one C string, separated by '|'.
 struct Popup {
@@ -253,6 +256,13 @@ struct Point {
         return {kind,
                 {param.defaultX / 65536.0 * size.width / 100.0, param.defaultY / 65536.0 * size.height / 100.0, 0}};
     }
+    // Keeps its place relative to the frame, as point defaults do.
+    static UserValue resize(const UserValue& value, Size from, Size to) {
+        UserValue u = value;
+        u.v[0] = value.v[0] / from.width * to.width;
+        u.v[1] = value.v[1] / from.height * to.height;
+        return u;
+    }
 
     static std::string shownDefault(const ParamInfo& param) {
         return formatNumber(fixedValue(param.defaultX)) + "%," + formatNumber(fixedValue(param.defaultY)) + "%";
@@ -349,11 +359,18 @@ struct Slider {
     static std::string typed(const ParamInfo&, const Json& j) { return recordedNumber(j); }
 };
 
+// A kind's own resize, or unchanged.
+template <class K>
+constexpr auto resizeOf() -> decltype(KindTraits::resize) {
+    if constexpr (requires { &K::resize; }) return &K::resize;
+    else return &unchanged;
+}
+
 template <class K>
 constexpr KindTraits entry() {
-    return {K::kind,       K::hostType,     K::name,         K::animates,  &K::read,     &K::write,
-            &K::parse,     &K::byDefault,   &linear,         &K::shownDefault, &K::shownRange,
-            &K::listJson,  &K::recorded,    &K::typed};
+    return {K::kind,       K::hostType,     K::name,         K::animates,      &K::read,
+            &K::write,     &K::parse,       &K::byDefault,   &linear,          resizeOf<K>(),
+            &K::shownDefault, &K::shownRange, &K::listJson,  &K::recorded,     &K::typed};
 }
 
 // In ParamKind's order, so that a kind is its own index.

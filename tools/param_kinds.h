@@ -1,6 +1,6 @@
 // What the tool does with each kind of parameter, one entry per kind: how it
 // reads the kind's definition and writes a value into the host's record, how
-// it parses, shows, lists as JSON, records and animates a value. Everything
+// it parses, shows, lists as JSON, records, animates and resizes a value. Everything
 // else in the tool goes through this table, so a new kind is one entry here
 // (and its plug-in side in host/param_kinds.h, keyed by the same host type).
 // The plug-in's facets of a kind live apart from these because these need
@@ -35,6 +35,8 @@ struct KindTraits {
     UserValue (*parse)(const ParamInfo& param, std::string_view text, Size size);
     UserValue (*byDefault)(const ParamInfo& param, Size size);
     UserValue (*interpolate)(const UserValue& from, const UserValue& to, std::int64_t i, std::int64_t n);
+    // A value made for one output size, for another.
+    UserValue (*resize)(const UserValue& value, Size from, Size to);
 
     // The listing's default and accepted values, and the JSON listing's fields.
     std::string (*shownDefault)(const ParamInfo& param);

@@ -158,11 +158,8 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
 }
 
 UserValue resizePoint(const UserValue& value, Size from, Size to) {
-    if (value.kind != ParamKind::Point || (from.width == to.width && from.height == to.height)) return value;
-    UserValue u = value;
-    u.v[0] = value.v[0] / from.width * to.width;
-    u.v[1] = value.v[1] / from.height * to.height;
-    return u;
+    if (from.width == to.width && from.height == to.height) return value;
+    return kindTraits(value.kind).resize(value, from, to);
 }
 
 }  // namespace brimvale::cli
