@@ -11,32 +11,10 @@
 
 namespace brimvale::defaults {
 
-// A colour row's default as the host's pixel, opaque.
-inline PF_Pixel defaultPixel(const ParamEntry& e) {
-    PF_Pixel p;
-    p.alpha = 255;
-    p.red = e.colour.red;
-    p.green = e.colour.green;
-    p.blue = e.colour.blue;
-    return p;
-}
-
-// The angle row's default in 16.16 degrees.
-inline PF_Fixed defaultAngle(const ParamEntry& e) { return fixedOf(e.value); }
-
 // Writes the value field of a row's default into def, as a host holds it on
 // a width x height layer: a point's percentages become 16.16 pixels.
 inline void setDefaultValue(const ParamEntry& e, PF_ParamDef& def, std::int32_t width, std::int32_t height) {
-    switch (e.kind) {
-        case PF_Param_POPUP: def.u.pd.value = e.choice; break;
-        case PF_Param_COLOR: def.u.cd.value = defaultPixel(e); break;
-        case PF_Param_POINT:
-            def.u.td.x_value = fixedOfPercentOfSide(e.point.x, width);
-            def.u.td.y_value = fixedOfPercentOfSide(e.point.y, height);
-            break;
-        case PF_Param_ANGLE: def.u.ad.value = defaultAngle(e); break;
-        case PF_Param_FLOAT_SLIDER: def.u.fs_d.value = e.value; break;
-    }
+    paramKind(e.kind).setDefault(e, def, width, height);
 }
 
 // The settings the render command makes from the defaults on a

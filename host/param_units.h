@@ -1,5 +1,5 @@
 // Host units to the renderer's, converted once per render: the parameter
-// table's conversions (param_fields.h) apply these to the host's values,
+// kinds' conversions (param_kinds.h) apply these to the host's values,
 // for the render command and for the default settings alike, so both give
 // the same floats.
 #pragma once

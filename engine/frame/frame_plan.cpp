@@ -19,12 +19,13 @@ FramePlan makeFramePlan(const RenderSettings& settings, float aspect) {
 }
 
 bool fastPathApplies(const RenderSettings& s, const LayerMapping& m, const FramePlan& plan) {
-    const float values[] = {s.startX,        s.startY,   s.endX,         s.endY,    s.colorA.r,
-                            s.colorA.g,      s.colorA.b, s.colorB.r,     s.colorB.g, s.colorB.b,
-                            s.midpoint,      s.curve,    s.infiltration, s.scatter, s.scatterScale,
-                            s.scatterEvolution, s.scatterSeed, s.colorMood, s.opacity,
-                            m.originX,       m.originY,  m.invWidth,     m.invHeight, m.aspect};
-    for (float v : values) {
+    for (float RenderSettings::*field : kSettingsFloats)
+        if (!finite(s.*field)) return false;
+    for (RgbColor RenderSettings::*colour : kSettingsColours) {
+        const RgbColor& c = s.*colour;
+        if (!finite(c.r) || !finite(c.g) || !finite(c.b)) return false;
+    }
+    for (float v : {m.originX, m.originY, m.invWidth, m.invHeight, m.aspect}) {
         if (!finite(v)) return false;
     }
     if (!(s.curve >= 0.0f && s.curve <= 1.0f)) return false;

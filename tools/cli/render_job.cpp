@@ -1,5 +1,7 @@
 #include "render_job.h"
 
+#include "param_kinds.h"
+
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -194,7 +196,8 @@ RenderJob makeRenderJob(const RenderOptions& o, const std::vector<ParamInfo>& pa
     for (const std::string& a : o.animates) {
         const AnimateSpec spec = splitAnimate(a);
         const ParamInfo& p = findParam(params, spec.name);
-        if (p.kind == ParamKind::Popup) throw UsageError("cannot animate popup \"" + p.name + "\"");
+        if (const KindTraits& kind = kindTraits(p.kind); !kind.animates)
+            throw UsageError(std::string("cannot animate ") + kind.name + " \"" + p.name + "\"");
         claim(p, "--animate");
         job.animations.push_back({p.position, parseValue(p, spec.from, job.size), parseValue(p, spec.to, job.size)});
     }

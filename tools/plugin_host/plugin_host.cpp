@@ -8,6 +8,7 @@
 #include "host_sim/poison.h"
 #include "host_sim/smart_host.h"
 #include "host_sim/stand_ins.h"
+#include "param_kinds.h"
 
 namespace brimvale::cli {
 
@@ -35,68 +36,13 @@ ParamInfo describe(const PF_ParamDef& def, int position) {
     ParamInfo info;
     info.name = nameOf(def);
     info.position = position;
-    switch (def.param_type) {
-        case PF_Param_POPUP: {
-            info.kind = ParamKind::Popup;
-            const char* names = def.u.pd.u.namesptr;
-            std::string all = names ? names : "";
-            std::size_t start = 0;
-            for (int i = 0; i < def.u.pd.num_choices; ++i) {
-                const std::size_t bar = all.find('|', start);
-                info.choices.push_back(all.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
-            info.defaultChoice = def.u.pd.dephault;
-            break;
-        }
-        case PF_Param_COLOR:
-            info.kind = ParamKind::Color;
-            info.defaultColor[0] = def.u.cd.dephault.alpha;
-            info.defaultColor[1] = def.u.cd.dephault.red;
-            info.defaultColor[2] = def.u.cd.dephault.green;
-            info.defaultColor[3] = def.u.cd.dephault.blue;
-            break;
-        case PF_Param_POINT:
-            info.kind = ParamKind::Point;
-            info.defaultX = def.u.td.x_dephault;
-            info.defaultY = def.u.td.y_dephault;
-            break;
-        case PF_Param_ANGLE:
-            info.kind = ParamKind::Angle;
-            info.defaultAngle = def.u.ad.dephault;
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            info.kind = ParamKind::Slider;
-            info.validMin = def.u.fs_d.valid_min;
-            info.validMax = def.u.fs_d.valid_max;
-            info.defaultValue = def.u.fs_d.dephault;
-            info.precision = def.u.fs_d.precision;
-            info.percent = (def.u.fs_d.display_flags & PF_ValueDisplayFlag_PERCENT) != 0;
-            break;
-        default:
-            throw UsageError("plug-in parameter \"" + info.name + "\" has a type this tool does not handle (" +
-                             std::to_string(def.param_type) + ")");
-    }
+    const KindTraits* kind = kindOfHostType(def.param_type);
+    if (!kind)
+        throw UsageError("plug-in parameter \"" + info.name + "\" has a type this tool does not handle (" +
+                         std::to_string(def.param_type) + ")");
+    info.kind = kind->kind;
+    kind->read(def, info);
     return info;
-}
-
-void setValue(PF_ParamDef& def, const ParamInfo& info, const UserValue& value) {
-    switch (info.kind) {
-        case ParamKind::Popup: def.u.pd.value = static_cast<A_long>(value.v[0]); break;
-        case ParamKind::Color:
-            def.u.cd.value.alpha = info.defaultColor[0];
-            def.u.cd.value.red = toByte(value.v[0]);
-            def.u.cd.value.green = toByte(value.v[1]);
-            def.u.cd.value.blue = toByte(value.v[2]);
-            break;
-        case ParamKind::Point:
-            def.u.td.x_value = toFixed(value.v[0], info.name);
-            def.u.td.y_value = toFixed(value.v[1], info.name);
-            break;
-        case ParamKind::Angle: def.u.ad.value = toFixed(value.v[0], info.name); break;
-        case ParamKind::Slider: def.u.fs_d.value = value.v[0]; break;
-    }
 }
 
 // The effect asks the World Suite for a world's format, which the stand-in
@@ -211,7 +157,7 @@ void PluginHost::render(const std::vector<UserValue>& values, Image& input, Imag
     defs[0].u.ld = worldOf(input, formatOf(input.depth)).world;
     for (std::size_t i = 0; i < defs_.size(); ++i) {
         defs[i + 1] = defs_[i];
-        setValue(defs[i + 1], infos[i], values.at(i));
+        kindTraits(infos[i].kind).write(defs[i + 1], infos[i], values.at(i));
     }
     Command command;
     hostsim::LayerDescription layer{output.width, output.height};

@@ -5,65 +5,15 @@
 #include <cstdio>
 
 #include "host/param_table.h"
+#include "param_kinds.h"
 
 namespace brimvale::cli {
 
-namespace {
+const char* kindName(ParamKind kind) { return kindTraits(kind).name; }
 
-using Json = nlohmann::ordered_json;
+std::string describeDefault(const ParamInfo& param) { return kindTraits(param.kind).shownDefault(param); }
 
-double fixedValue(std::int32_t v) { return v / 65536.0; }
-
-}  // namespace
-
-const char* kindName(ParamKind kind) {
-    switch (kind) {
-        case ParamKind::Popup: return "popup";
-        case ParamKind::Color: return "colour";
-        case ParamKind::Point: return "point";
-        case ParamKind::Angle: return "angle";
-        case ParamKind::Slider: return "slider";
-    }
-    return "?";
-}
-
-std::string describeDefault(const ParamInfo& param) {
-    switch (param.kind) {
-        case ParamKind::Popup: {
-            const int i = param.defaultChoice;
-            if (i >= 1 && i <= static_cast<int>(param.choices.size())) return param.choices[i - 1];
-            return std::to_string(i);
-        }
-        case ParamKind::Color: {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%d,%d,%d (#%02X%02X%02X)", param.defaultColor[1], param.defaultColor[2],
-                          param.defaultColor[3], param.defaultColor[1], param.defaultColor[2], param.defaultColor[3]);
-            return buf;
-        }
-        case ParamKind::Point:
-            return formatNumber(fixedValue(param.defaultX)) + "%," + formatNumber(fixedValue(param.defaultY)) + "%";
-        case ParamKind::Angle: return formatNumber(fixedValue(param.defaultAngle)) + " degrees";
-        case ParamKind::Slider: return formatNumber(param.defaultValue) + (param.percent ? "%" : "");
-    }
-    return {};
-}
-
-std::string describeRange(const ParamInfo& param) {
-    switch (param.kind) {
-        case ParamKind::Popup: {
-            std::string s;
-            for (std::size_t i = 0; i < param.choices.size(); ++i)
-                s += (i ? " | " : "") + std::to_string(i + 1) + " " + param.choices[i];
-            return s;
-        }
-        case ParamKind::Color: return "R,G,B 0-255 or #RRGGBB";
-        case ParamKind::Point: return "X,Y in pixels or percent";
-        case ParamKind::Angle: return "degrees, unbounded";
-        case ParamKind::Slider:
-            return formatNumber(param.validMin) + " to " + formatNumber(param.validMax) + (param.percent ? " %" : "");
-    }
-    return {};
-}
+std::string describeRange(const ParamInfo& param) { return kindTraits(param.kind).shownRange(param); }
 
 std::string describePurpose(const std::string& name) {
     for (const ParamEntry& e : kParamTable)
@@ -95,30 +45,7 @@ std::string parameterJson(const std::vector<ParamInfo>& params) {
         j["position"] = p.position;
         j["name"] = p.name;
         j["type"] = kindName(p.kind);
-        switch (p.kind) {
-            case ParamKind::Popup:
-                j["choices"] = p.choices;
-                j["default"] = p.defaultChoice;
-                break;
-            case ParamKind::Color:
-                j["default"] = {p.defaultColor[1], p.defaultColor[2], p.defaultColor[3]};
-                break;
-            case ParamKind::Point:
-                j["unit"] = "percent of the output size";
-                j["default"] = {fixedValue(p.defaultX), fixedValue(p.defaultY)};
-                break;
-            case ParamKind::Angle:
-                j["unit"] = "degrees";
-                j["default"] = fixedValue(p.defaultAngle);
-                break;
-            case ParamKind::Slider:
-                j["min"] = p.validMin;
-                j["max"] = p.validMax;
-                j["default"] = p.defaultValue;
-                j["precision"] = p.precision;
-                j["percent"] = p.percent;
-                break;
-        }
+        kindTraits(p.kind).listJson(p, j);
         if (const std::string purpose = describePurpose(p.name); !purpose.empty()) j["description"] = purpose;
         list.push_back(std::move(j));
     }

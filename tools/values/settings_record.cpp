@@ -1,6 +1,7 @@
 #include "settings_record.h"
 
 #include "display.h"
+#include "param_kinds.h"
 #include "path_text.h"
 
 #include <nlohmann/json.hpp>
@@ -13,51 +14,7 @@ namespace brimvale::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 const char* encodingName(InputEncoding e) { return e == InputEncoding::Linear ? "linear" : "srgb"; }
-
-// Doubles as text that parses back to the same double.
-std::string exact(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-Json valueJson(const ParamInfo& p, const UserValue& u) {
-    switch (p.kind) {
-        case ParamKind::Popup: {
-            const auto i = static_cast<std::size_t>(u.v[0]);
-            if (i >= 1 && i <= p.choices.size()) return p.choices[i - 1];
-            return u.v[0];
-        }
-        case ParamKind::Color: return Json::array({toByte(u.v[0]), toByte(u.v[1]), toByte(u.v[2])});
-        case ParamKind::Point: return Json::array({u.v[0], u.v[1]});
-        case ParamKind::Angle:
-        case ParamKind::Slider: return u.v[0];
-    }
-    return nullptr;
-}
-
-// The value as a user would type it, so that it passes the same checks.
-std::string valueText(const ParamInfo& p, const Json& j) {
-    const auto number = [](const Json& n) -> std::string {
-        if (!n.is_number()) throw std::invalid_argument("not a number");
-        return exact(n.get<double>());
-    };
-    switch (p.kind) {
-        case ParamKind::Popup: return j.is_string() ? j.get<std::string>() : number(j);
-        case ParamKind::Color:
-            if (!j.is_array() || j.size() != 3) break;
-            return number(j[0]) + "," + number(j[1]) + "," + number(j[2]);
-        case ParamKind::Point:
-            if (!j.is_array() || j.size() != 2) break;
-            return number(j[0]) + "," + number(j[1]);
-        case ParamKind::Angle:
-        case ParamKind::Slider: return number(j);
-    }
-    throw std::invalid_argument("wrong shape");
-}
 
 // "2026-12-18T07:30:46.123456789Z"
 std::string timeText(std::int64_t ns) {
@@ -98,7 +55,7 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
     if (record.colorspace) j["colorspace"] = *record.colorspace;
     Json values = Json::object();
     for (std::size_t i = 0; i < params.size() && i < record.values.size(); ++i)
-        values[params[i].name] = valueJson(params[i], record.values[i]);
+        values[params[i].name] = kindTraits(params[i].kind).recorded(params[i], record.values[i]);
     j["parameters"] = std::move(values);
     return j.dump(-1, ' ', true);
 }
@@ -187,7 +144,7 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
         }
         std::string typed;
         try {
-            typed = valueText(*param, value);
+            typed = kindTraits(param->kind).typed(*param, value);
         } catch (const std::exception&) {
             throw bad("\"" + name + "\" holds " + value.dump() + ", not a " + kindName(param->kind) + " value");
         }
@@ -201,11 +158,8 @@ RenderRecord parseRecord(std::string_view recordText, const std::vector<ParamInf
 }
 
 UserValue resizePoint(const UserValue& value, Size from, Size to) {
-    if (value.kind != ParamKind::Point || (from.width == to.width && from.height == to.height)) return value;
-    UserValue u = value;
-    u.v[0] = value.v[0] / from.width * to.width;
-    u.v[1] = value.v[1] / from.height * to.height;
-    return u;
+    if (from.width == to.width && from.height == to.height) return value;
+    return kindTraits(value.kind).resize(value, from, to);
 }
 
 }  // namespace brimvale::cli

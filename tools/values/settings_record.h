@@ -57,8 +57,8 @@ std::string recordText(const std::vector<ParamInfo>& params, const RenderRecord&
 // names the file in messages. Throws UsageError for text it cannot use.
 RenderRecord parseRecord(std::string_view text, const std::vector<ParamInfo>& params, const std::string& source);
 
-// A point value made for one output size moved to another, keeping its place
-// relative to the frame as point defaults do.
+// A value made for one output size moved to another: a point keeps its place
+// relative to the frame as point defaults do; other kinds stay as they are.
 UserValue resizePoint(const UserValue& value, Size from, Size to);
 
 }  // namespace brimvale::cli

@@ -48,7 +48,9 @@ TEST(Organic, ChromaStopsAtFourTenths) {
         const float t = static_cast<float>(i) / 100.0f;
         const OrganicLch lch = organicLch(plan, t, t, math::exp(bellExponent(plan, t)), 0.0f);
         most = std::fmax(most, lch.C);
-        if (i == 0) EXPECT_NEAR(lch.C, 0.374f, 0.002f) << "the endpoints' chroma";
+        if (i == 0) {
+            EXPECT_NEAR(lch.C, 0.374f, 0.002f) << "the endpoints' chroma";
+        }
     }
     EXPECT_EQ(most, 0.4f);
 }
