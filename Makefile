@@ -46,7 +46,7 @@ demo: build windows
 	scripts/parameter-sheet.sh $(BRIMVALE) $(CURDIR)/out
 	@echo "Rendered the default frame: $(CURDIR)/out/default.png"
 	@echo "Rendered the contact sheet: $(CURDIR)/out/models.png"
-	@echo "Windows plug-in: $(CURDIR)/build/mingw/host/Brimvale.aex"
+	@echo "Windows plug-in: $(CURDIR)/build/mingw/plugin/Brimvale.aex"
 
 # README.md's usage block, written from the tool's help.
 readme-usage: build

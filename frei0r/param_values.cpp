@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/layer_mapping.h"
-#include "host/param_defaults.h"
+#include "plugin/param_defaults.h"
 
 namespace brimvale::frei0r {
 

@@ -19,7 +19,7 @@
 
 #include "engine/render_settings.h"
 #include "frei0r/api/plugin_api.h"
-#include "host/param_table.h"
+#include "plugin/param_table.h"
 
 namespace brimvale::frei0r {
 

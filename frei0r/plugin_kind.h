@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "host/param_table.h"
+#include "plugin/param_table.h"
 
 namespace brimvale::frei0r {
 

@@ -18,7 +18,7 @@ mkdir -p "$dist"
 name=Brimvale-$version-windows-x64
 mkdir -p "$stage/$name"
 aex=$stage/$name/Brimvale.aex
-cp "$mingw/host/Brimvale.aex" "$aex"
+cp "$mingw/plugin/Brimvale.aex" "$aex"
 signing=no
 if [[ -n "${SIGN_PKCS12:-}" ]]; then
   signing=yes

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/effect_identity.h"
+#include "plugin/effect_identity.h"
 
 namespace brimvale::pipl {
 

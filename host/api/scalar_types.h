@@ -1,6 +1,6 @@
 // Scalar types, result codes, command codes, flag words and small records of
 // the host's effect API. The figures (values, sizes, member order) are those
-// of the host's published API; host/layout_check.cpp states them as numbers.
+// of the host's published API; plugin/layout_check.cpp states them as numbers.
 // A_long is 32 bits on every platform the host runs on, Windows included,
 // and no record here uses the C type long, so 64-bit Windows (LLP64) and
 // Linux x86-64 (LP64) lay every record out the same way.

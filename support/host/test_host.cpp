@@ -1,6 +1,6 @@
 #include "support/host/test_host.h"
 
-#include "host/param_defaults.h"
+#include "plugin/param_defaults.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +17,8 @@
 #include <dlfcn.h>
 #endif
 
-#include "host_sim/iteration_pool.h"
-#include "host_sim/poison.h"
+#include "host/stand_in/iteration_pool.h"
+#include "host/stand_in/poison.h"
 
 namespace brimvale::testhost {
 

@@ -1,5 +1,5 @@
 // A stand-in for the compositing host: builds the records the host passes
-// with each command (whole and poisoned, host_sim/), serves the suites the
+// with each command (whole and poisoned, host/stand_in/), serves the suites the
 // effect asks for (with switches to refuse them), records what the effect
 // declares, and drives the real plug-in library loaded at run time.
 #pragma once
@@ -18,10 +18,10 @@
 
 #include "engine/pixel_buffer.h"
 #include "host/effect_api.h"
-#include "host/param_table.h"
-#include "host_sim/host_records.h"
-#include "host_sim/smart_host.h"
-#include "host_sim/stand_ins.h"
+#include "plugin/param_table.h"
+#include "host/stand_in/host_records.h"
+#include "host/stand_in/smart_host.h"
+#include "host/stand_in/stand_ins.h"
 
 namespace brimvale::testhost {
 

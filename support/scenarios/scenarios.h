@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/render_settings.h"
-#include "host/param_defaults.h"
+#include "plugin/param_defaults.h"
 
 namespace brimvale::scenarios {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frei0r/api/plugin_api.h"
-#include "host/param_table.h"
+#include "plugin/param_table.h"
 
 namespace {
 

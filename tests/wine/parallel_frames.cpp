@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_sim/iteration_pool.h"
+#include "host/stand_in/iteration_pool.h"
 #include "support/host/test_host.h"
 
 namespace brimvale::testhost {

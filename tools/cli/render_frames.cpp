@@ -16,7 +16,7 @@
 #include "atomic_write.h"
 #include "display.h"
 #include "existing_output.h"
-#include "host_sim/iteration_pool.h"
+#include "host/stand_in/iteration_pool.h"
 #include "image_reader.h"
 #include "plugin_host.h"
 #include "progress.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host_sim/poison.h"
-#include "host_sim/smart_host.h"
-#include "host_sim/stand_ins.h"
+#include "host/stand_in/poison.h"
+#include "host/stand_in/smart_host.h"
+#include "host/stand_in/stand_ins.h"
 #include "param_kinds.h"
 
 namespace brimvale::cli {

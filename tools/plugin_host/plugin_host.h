@@ -1,6 +1,6 @@
 // A small host for the effect library: loads it with dlopen and drives it
 // through EffectMain alone, as a compositing host does, with the host's
-// records built whole for each command (host_sim/). It keeps no state
+// records built whole for each command (host/stand_in/). It keeps no state
 // beyond the library and the parameter definitions the effect declared.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/effect_api.h"
-#include "host_sim/host_records.h"
+#include "host/stand_in/host_records.h"
 #include "frame.h"
 #include "values.h"
 

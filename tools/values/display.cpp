@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/param_table.h"
+#include "plugin/param_table.h"
 #include "param_kinds.h"
 
 namespace brimvale::cli {

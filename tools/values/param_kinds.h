@@ -2,7 +2,7 @@
 // reads the kind's definition and writes a value into the host's record, how
 // it parses, shows, lists as JSON, records, animates and resizes a value. Everything
 // else in the tool goes through this table, so a new kind is one entry here
-// (and its plug-in side in host/param_kinds.h, keyed by the same host type).
+// (and its plug-in side in plugin/param_kinds.h, keyed by the same host type).
 // The plug-in's facets of a kind live apart from these because these need
 // text and JSON code that the plug-in must not link.
 #pragma once

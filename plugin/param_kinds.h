@@ -16,8 +16,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "host/param_entry.h"
-#include "host/param_units.h"
+#include "plugin/param_entry.h"
+#include "plugin/param_units.h"
 
 namespace brimvale {
 

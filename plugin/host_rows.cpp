@@ -1,10 +1,10 @@
-#include "host/host_rows.h"
+#include "plugin/host_rows.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
-#include "host/scoped_suite.h"
+#include "plugin/scoped_suite.h"
 
 namespace brimvale {
 

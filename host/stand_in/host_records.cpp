@@ -1,6 +1,6 @@
-#include "host_sim/host_records.h"
+#include "host/stand_in/host_records.h"
 
-#include "host_sim/poison.h"
+#include "host/stand_in/poison.h"
 
 namespace brimvale::hostsim {
 

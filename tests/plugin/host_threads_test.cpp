@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/param_defaults.h"
-#include "host_sim/iteration_pool.h"
+#include "plugin/param_defaults.h"
+#include "host/stand_in/iteration_pool.h"
 #include "support/engine/render_frame.h"
 #include "support/host/test_host.h"
 

@@ -1,11 +1,11 @@
-#include "host_sim/stand_ins.h"
+#include "host/stand_in/stand_ins.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "host_sim/iteration_pool.h"
-#include "host_sim/poison.h"
+#include "host/stand_in/iteration_pool.h"
+#include "host/stand_in/poison.h"
 
 namespace brimvale::hostsim {
 

@@ -1,9 +1,9 @@
-#include "host_sim/smart_host.h"
+#include "host/stand_in/smart_host.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host_sim/poison.h"
+#include "host/stand_in/poison.h"
 
 namespace brimvale::hostsim {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/four_char_code.h"
-#include "host/param_defaults.h"
+#include "plugin/param_defaults.h"
 #include "support/engine/render_frame.h"
 #include "support/host/test_host.h"
 

@@ -1,7 +1,7 @@
 // The library's two exported entry points.
-#include "host/commands.h"
-#include "host/effect_identity.h"
-#include "host/export.h"
+#include "plugin/commands.h"
+#include "plugin/effect_identity.h"
+#include "plugin/export.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "host/commands.h"
-#include "host/effect_identity.h"
-#include "host/module_pin.h"
+#include "plugin/commands.h"
+#include "plugin/effect_identity.h"
+#include "plugin/module_pin.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "host_sim/iteration_pool.h"
+#include "host/stand_in/iteration_pool.h"
 
 #include <algorithm>
 #include <atomic>

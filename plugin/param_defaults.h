@@ -7,7 +7,7 @@
 
 #include "engine/layer_mapping.h"
 #include "engine/render_settings.h"
-#include "host/param_table.h"
+#include "plugin/param_table.h"
 
 namespace brimvale::defaults {
 

@@ -1,7 +1,7 @@
 // The sixteen parameter definitions the effect hands the host, and what
 // happens when the host refuses one. This is the independent pin of the
 // published parameter table: every value is written out here, not taken from
-// host/param_table.h, because hosts store projects against the table and a
+// plugin/param_table.h, because hosts store projects against the table and a
 // wrong or changed row must fail here and be made on purpose.
 #include <gtest/gtest.h>
 

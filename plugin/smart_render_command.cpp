@@ -9,11 +9,11 @@
 #include <array>
 #include <cstdint>
 
-#include "host/commands.h"
-#include "host/host_rows.h"
-#include "host/layer_geometry.h"
-#include "host/param_table.h"
-#include "host/render_parts.h"
+#include "plugin/commands.h"
+#include "plugin/host_rows.h"
+#include "plugin/layer_geometry.h"
+#include "plugin/param_table.h"
+#include "plugin/render_parts.h"
 
 namespace brimvale {
 

@@ -1,4 +1,4 @@
-#include "host/module_pin.h"
+#include "plugin/module_pin.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "host/effect_api.h"
-#include "host_sim/poison.h"
+#include "host/stand_in/poison.h"
 
 namespace brimvale::hostsim {
 

@@ -1,6 +1,6 @@
-#include "host/commands.h"
-#include "host/effect_identity.h"
-#include "host/scoped_suite.h"
+#include "plugin/commands.h"
+#include "plugin/effect_identity.h"
+#include "plugin/scoped_suite.h"
 
 namespace brimvale {
 

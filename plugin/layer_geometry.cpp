@@ -1,4 +1,4 @@
-#include "host/layer_geometry.h"
+#include "plugin/layer_geometry.h"
 
 namespace brimvale {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "host/commands.h"
-#include "host/param_table.h"
+#include "plugin/commands.h"
+#include "plugin/param_table.h"
 
 namespace brimvale {
 

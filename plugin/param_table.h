@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "engine/model_list.h"
-#include "host/param_kinds.h"
-#include "host/popup_names.h"
+#include "plugin/param_kinds.h"
+#include "plugin/popup_names.h"
 
 namespace brimvale {
 

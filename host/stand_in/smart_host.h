@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/effect_api.h"
-#include "host_sim/stand_ins.h"
+#include "host/stand_in/stand_ins.h"
 
 namespace brimvale::hostsim {
 
